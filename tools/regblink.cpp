@@ -1,0 +1,2 @@
+#include "VS1001.h"
+int main() { return 0; }

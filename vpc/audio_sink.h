@@ -1,0 +1,17 @@
+// Where the decoder board's audio goes: the audio device, a WAV file, or a test.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+namespace vpc {
+
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+    // Interleaved 16-bit stereo frames at `rate` Hz (the rate may change between calls).
+    virtual void write(const int16_t* frames, size_t count, unsigned rate) = 0;
+    // The run is over; flush what is buffered.
+    virtual void finish() {}
+};
+
+}  // namespace vpc

@@ -1,0 +1,50 @@
+// The virtual PC's one clock, in microseconds. Only port accesses and delays
+// advance it; timers (key scripts, the window, realtime pacing) run from the
+// advancing call itself, on the program's own thread.
+#pragma once
+#include <stdint.h>
+
+namespace vpc {
+
+class Clock {
+public:
+    using Callback = void (*)(void* context, uint64_t now_us);
+    static constexpr uint64_t never = UINT64_MAX;
+    static constexpr int max_timers = 6;
+
+    uint64_t now() const { return now_; }
+
+    // Hot path: one add and one compare.
+    void advance(uint64_t us) {
+        now_ += us;
+        if (now_ >= next_) fire();
+    }
+
+    // A timer fires once when the clock reaches `at`; its callback may re-arm it.
+    int add_timer(Callback callback, void* context, uint64_t at = never);
+    void arm(int timer, uint64_t at);
+
+    // Realtime: virtual time is held back to the wall clock by sleeping.
+    void set_realtime(bool on);
+    bool realtime() const { return realtime_; }
+
+private:
+    void fire();
+    void recompute();
+
+    struct Timer {
+        Callback callback = nullptr;
+        void* context = nullptr;
+        uint64_t at = never;
+    };
+    uint64_t now_ = 0;
+    uint64_t next_ = never;
+    Timer timers_[max_timers];
+    int count_ = 0;
+    bool realtime_ = false;
+    int pace_timer_ = -1;
+    int64_t wall_origin_ns_ = 0;
+    static void pace(void* self, uint64_t now_us);
+};
+
+}  // namespace vpc

@@ -1,0 +1,28 @@
+// The keyboard controller's data port 0x60: it holds the last byte the
+// keyboard sent (scan-code set 1). Fed by the window or a key script.
+#pragma once
+#include <stdint.h>
+#include <string_view>
+
+namespace vpc {
+
+struct KeyCode {
+    uint8_t make = 0;       // set-1 make code; break = make + 0x80
+    bool extended = false;  // 0xE0 is sent first
+};
+
+// Key names of the key script: "Esc", "Enter", "Up", "A", "1", "F1", "LShift", ...
+bool key_by_name(std::string_view name, KeyCode* out);
+
+class KeyboardController {
+public:
+    uint8_t read_data() const { return last_; }
+    void press(KeyCode key);
+    void release(KeyCode key);
+    void send(uint8_t byte) { last_ = byte; }
+
+private:
+    uint8_t last_ = 0;
+};
+
+}  // namespace vpc

@@ -1,0 +1,111 @@
+// The virtual PC: one clock, the port bus, and the devices on it. Knows
+// nothing of the programs that run on it.
+#pragma once
+#include <stdint.h>
+#include <stdio.h>
+#include <memory>
+#include <string>
+#include "vpc/audio_sink.h"
+#include "vpc/clock.h"
+#include "vpc/drives.h"
+#include "vpc/keyboard.h"
+#include "vpc/parallel_port.h"
+#include "vpc/vga.h"
+#include "vpc/vs1001/board.h"
+
+namespace vpc {
+
+struct MachineConfig {
+    uint32_t io_us = 1;  // cost of one port access
+    bool realtime = false;
+    bool cold_board = false;
+    PortKind port = PortKind::Virtual;
+    ExternalPort* external = nullptr;  // PortKind::External; owned by the caller
+    std::string drive_d;               // host directory for drive D; empty: none
+
+    // Outputs, owned by the caller; null when not asked for.
+    FILE* wire = nullptr;
+    FILE* board_log = nullptr;
+    FILE* sdi_dump = nullptr;
+    FILE* vcd = nullptr;
+    AudioSink* audio = nullptr;
+
+    // Console bytes written before graphics is on go here, CP866 turned into
+    // UTF-8 unless cp866_raw.
+    FILE* text_out = stdout;
+    bool cp866_raw = false;
+};
+
+// Thrown from a timer to end a run from outside the program (the end of a key
+// script, a closed window). The front end catches it.
+struct RunStopped {};
+
+class Machine {
+public:
+    explicit Machine(const MachineConfig& config);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    uint8_t in(uint16_t port) {
+        uint8_t value;
+        uint64_t t = clock_.now();
+        switch (port) {
+        case 0x60: value = keyboard_.read_data(); if (t >= stop_on_keyboard_) throw RunStopped{}; break;
+        case 0x378: value = lpt_.read_data(); break;
+        case 0x379: value = lpt_.read_status(t); break;
+        case 0x37A: value = lpt_.read_control(); break;
+        default: value = 0xFF; break;
+        }
+        if (wire_) log_wire('R', port, value, t);
+        clock_.advance(io_us_);
+        return value;
+    }
+
+    void out(uint16_t port, uint8_t value) {
+        uint64_t t = clock_.now();
+        switch (port) {
+        case 0x378: lpt_.write_data(value, t); break;
+        case 0x37A: lpt_.write_control(value, t); break;
+        default: break;
+        }
+        if (wire_) log_wire('W', port, value, t);
+        clock_.advance(io_us_);
+    }
+
+    void delay(uint32_t ms);
+
+    // Console output from the program: the screen's cells once graphics is on,
+    // the text output before.
+    void console_write(const char* bytes, int count);
+
+    // A headless run ends at the program's first keyboard read from this time on.
+    void stop_at_keyboard_read(uint64_t at_us) { stop_on_keyboard_ = at_us; }
+
+    // The run is over: the board logs its last events, audio is flushed.
+    void finish();
+
+    Clock& clock() { return clock_; }
+    KeyboardController& keyboard() { return keyboard_; }
+    Vga& vga() { return *vga_; }
+    Drives& drives() { return *drives_; }
+    ParallelPort& lpt() { return lpt_; }
+    vs1001::Board* board() { return board_.get(); }  // null unless the port is virtual
+
+private:
+    void log_wire(char direction, uint16_t port, uint8_t value, uint64_t t);
+
+    MachineConfig config_;
+    Clock clock_;
+    uint64_t io_us_;
+    FILE* wire_;
+    uint64_t stop_on_keyboard_ = Clock::never;
+    KeyboardController keyboard_;
+    std::unique_ptr<Vga> vga_;
+    std::unique_ptr<Drives> drives_;
+    std::unique_ptr<vs1001::Board> board_;
+    ParallelPort lpt_;
+    bool finished_ = false;
+};
+
+}  // namespace vpc

@@ -1,0 +1,54 @@
+// The VGA screen in 640x480x16 and the console of 80x30 text cells (8x16
+// pixels, code page 866) drawn on it. Graphics operations are the BGI subset
+// the player uses; rectangles are inclusive, text sets glyph pixels only.
+#pragma once
+#include <stdint.h>
+#include <string>
+
+namespace vpc {
+
+class Vga {
+public:
+    static constexpr int width = 640, height = 480;
+    static constexpr int columns = 80, rows = 30;
+
+    Vga();
+
+    // Graphics.
+    void initgraph();  // mode 12h: screen cleared, colour 15, solid white fill, font size 1
+    bool graphics() const { return graphics_; }
+    void setcolor(int color);
+    void setfillstyle(int pattern, int color);
+    void bar(int left, int top, int right, int bottom);
+    void bar3d(int left, int top, int right, int bottom, int depth, int topflag);
+    void outtextxy(int x, int y, const char* text);
+    void settextstyle(int font, int direction, int charsize);
+
+    // Console: CP866 bytes; '\n' starts a new line, the last row scrolls the screen.
+    void gotoxy(int col, int row);
+    void put(uint8_t ch);
+    void write(const char* bytes, int count);
+
+    const uint8_t* pixels() const { return pixels_; }  // colour index per pixel
+    uint8_t pixel(int x, int y) const { return pixels_[y * width + x]; }
+    uint8_t cell(int col, int row) const { return cells_[(row - 1) * columns + (col - 1)]; }
+    int cursor_col() const { return col_; }
+    int cursor_row() const { return row_; }
+
+    // 30 lines of up to 80 characters, UTF-8, trailing spaces removed.
+    std::string console_text() const;
+    // 640x480 palette PNG in the 16 VGA colours; false (and errno) on failure.
+    bool write_png(const std::string& path) const;
+
+private:
+    uint8_t pixels_[width * height];
+    uint8_t cells_[columns * rows];
+    bool graphics_ = false;
+    int color_ = 15, fill_pattern_ = 1, fill_color_ = 15, text_size_ = 1;
+    int col_ = 1, row_ = 1;
+};
+
+// The 16 VGA colours as RGB (mode 12h default palette).
+extern const uint8_t vga_palette[16][3];
+
+}  // namespace vpc

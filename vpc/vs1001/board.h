@@ -1,0 +1,52 @@
+// The virtual VS1001 board behind the parallel port. It sees only what the
+// port lines carry: data-port writes (SCI and SDI wires), the control port's
+// reset bit, and answers on the status port (SO, DREQ). Everything that
+// depends on time is brought up to `now_us` lazily, at the access that needs it.
+#pragma once
+#include <stdint.h>
+#include <stdio.h>
+#include <memory>
+
+namespace vpc {
+class AudioSink;
+}
+
+namespace vpc::vs1001 {
+
+struct BoardOutputs {
+    FILE* log = nullptr;       // board log, one event a line
+    FILE* sdi_dump = nullptr;  // every byte taken in on SDI
+    FILE* vcd = nullptr;       // the chip-side lines as a VCD waveform
+    AudioSink* audio = nullptr;
+};
+
+class Board {
+public:
+    // cold: held in reset at power-on values until the reset line is raised.
+    Board(bool cold, const BoardOutputs& outputs);
+    ~Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    // The three handlers facing the bus, with levels as the PC port sees them.
+    void write_data(uint8_t value, uint64_t now_us);
+    uint8_t read_status(uint64_t now_us);
+    void write_control(uint8_t value, uint64_t now_us);
+
+    // Bring decoding and audio up to now (the realtime audio pump uses it).
+    void sync(uint64_t now_us);
+    // The run is over: last `sdi N`, `end`, audio flushed.
+    void finish(uint64_t now_us);
+
+    // Inspection, for tests and tools.
+    uint16_t reg(int index) const;
+    int fifo_level() const;
+    uint64_t overflow_bytes() const;
+    bool in_reset() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vpc::vs1001
