@@ -6,7 +6,7 @@ packages=(
   libmpg123-dev libsdl2-dev libpng-dev libcli11-dev libgtest-dev libgmock-dev
   console-setup-linux
   dosbox xvfb xdotool mtools dosfstools
-  sox lame mpg123
+  sox lame mpg123 bc time
 )
 missing=()
 for p in "${packages[@]}"; do
