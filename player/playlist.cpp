@@ -1,0 +1,3 @@
+#include "player/playlist.h"
+
+void RunPlaylist(Player* s) { (void)s; }
