@@ -7,6 +7,13 @@ char* TextCopy(char* dst, const char* src) {
     return dst;
 }
 
+char* TextCopyMax(char* dst, const char* src, int16_t max) {
+    int16_t i = 0;
+    for (; i < max && src[i] != 0; i++) dst[i] = src[i];
+    dst[i] = 0;
+    return dst;
+}
+
 int16_t TextLength(const char* text) {
     int16_t n = 0;
     while (text[n] != 0) n++;
