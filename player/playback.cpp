@@ -1,10 +1,122 @@
 #include "player/playback.h"
+#include "VS1001.h"
+#include "player/clock.h"
+#include "player/header_report.h"
+#include "player/keys.h"
+#include "player/screen.h"
+#include "player/settings.h"
+#include "player/tag.h"
 
-void StartPlayback(Player* s, const char* name) {
-    (void)s;
-    (void)name;
+enum {
+    PREFILL = 2048,
+    SERVICE_WAIT_MS = 6,
+    VOLUME_PACE = 5,   // volume keys act only while w is above this
+    RUN_PACE_TOP = 30000,
+    VOLUME_STEPS = 12,
+};
+
+void TrackReset(Player* s) {
+    SoftReset();
+    // The reset cleared the effect bits and the volume; the labels did not change.
+    if (mode != 0) SCIWrite(REG_MODE, (uint16_t)mode);
+    if (s->vol != 0) SetVolume(s->vol);
 }
 
-void PlayStream(Player* s) { (void)s; }
+void StartPlayback(Player* s, const char* name) {
+    if (s->fp != 0) {
+        pc::fclose(s->fp);
+        s->fp = 0;
+    }
+    s->fp = pc::fopen(name, "rb");
+    if (s->fp == 0) return;  // nothing to play: the browser stays as it is
+    s->key = CMD_START;
+    s->start = 1;
+    TrackReset(s);
+}
 
-void TrackReset(Player* s) { (void)s; }
+[[noreturn]] static void LeaveProgram() {
+    pc::setdisk(2);
+    pc::chdir(EXIT_DIR);
+    pc::exit(1);
+}
+
+static void ServicePass(Player* s) {
+    s->key = pc::inportb(KEYBOARD_DATA);
+    if (s->key == KEY_UP && s->l == 1 && s->k > 0) {
+        s->k = (int16_t)(s->k - 2);  // the playlist's advance adds one back
+        s->key = CMD_STOP;
+    }
+    if (s->key == KEY_DOWN && s->l == 1) s->key = CMD_STOP;
+    if (s->key == KEY_1) LeaveProgram();
+
+    if (s->key == KEY_L) {
+        SetModeBits(MODE_ENHANCER);
+        OutEnhancer(1);
+    }
+    if (s->key == KEY_K) {
+        ClearModeBits(MODE_ENHANCER);
+        OutEnhancer(0);
+    }
+    if (s->key == KEY_P) {
+        SetModeBits(MODE_SURROUND);
+        OutSurround(1);
+    }
+    if (s->key == KEY_O) {
+        ClearModeBits(MODE_SURROUND);
+        OutSurround(0);
+    }
+    if (s->key == KEY_I && s->vol > 0 && s->w > VOLUME_PACE) {
+        s->vol--;
+        SetVolume(s->vol);
+        OutVolume((uint16_t)(VOLUME_STEPS - s->vol));
+        s->w = 0;
+    }
+    if (s->key == KEY_U && s->vol < VOLUME_STEPS - 1 && s->w > VOLUME_PACE) {
+        s->vol++;
+        SetVolume(s->vol);
+        OutVolume((uint16_t)(VOLUME_STEPS - s->vol));
+        s->w = 0;
+    }
+
+    s->w++;
+    if (s->w > RUN_PACE_TOP) s->w = 1;
+    s->g = ReadDecodeTime();
+    pc::delay(SERVICE_WAIT_MS);
+    if (s->g != s->f) {
+        s->f = s->g;
+        OutClock(s->g);
+    }
+}
+
+// A read error ends the stream as its end does: nothing more can come from it.
+static int16_t StreamOver(pc::FILE* fp) {
+    return pc::feof(fp) || pc::ferror(fp);
+}
+
+void PlayStream(Player* s) {
+    s->key = 0;
+    s->start = 0;
+    if (s->fp == 0) return;
+
+    ClearReport();
+    for (int16_t i = 0; i < 3; i++) s->a[i] = (int16_t)pc::fgetc(s->fp);
+    OutHeader(s);
+    OutTag(s);
+    pc::rewind(s->fp);
+
+    for (int16_t sent = 0; sent < PREFILL; sent++) {
+        int byte = pc::fgetc(s->fp);
+        if (byte == pc::END_OF_FILE) break;
+        SDIWrite(byte);
+    }
+
+    while (!StreamOver(s->fp) && s->key != CMD_STOP) {
+        if (DREQ() == 0) {
+            int byte = pc::fgetc(s->fp);
+            if (byte == pc::END_OF_FILE) break;
+            SDIWrite(byte);
+        } else {
+            ServicePass(s);
+        }
+    }
+}

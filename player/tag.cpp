@@ -1,0 +1,35 @@
+#include "player/tag.h"
+#include "player/genres.h"
+
+int16_t FindTag(pc::FILE* fp) {
+    // Sizing first: a seek before the start is not something to rely on.
+    if (pc::fseek(fp, 0, pc::FROM_END) != 0) return 0;
+    if (pc::ftell(fp) < TAG_SIZE) return 0;
+    if (pc::fseek(fp, -TAG_SIZE, pc::FROM_END) != 0) return 0;
+    if (pc::fgetc(fp) != 'T') return 0;
+    if (pc::fgetc(fp) != 'A') return 0;
+    if (pc::fgetc(fp) != 'G') return 0;
+    return 1;
+}
+
+// Every byte as it is, fill and control bytes included.
+static void OutField(pc::FILE* fp, int16_t width) {
+    for (int16_t i = 0; i < width; i++) pc::printf("%c", pc::fgetc(fp));
+}
+
+void OutTag(Player* s) {
+    if (!FindTag(s->fp)) return;
+    pc::gotoxy(1, 3);
+    pc::printf("nasvanie: ");
+    OutField(s->fp, TAG_FIELD);
+    pc::printf("\nispolnitel: ");
+    OutField(s->fp, TAG_FIELD);
+    pc::printf("\nalbom: ");
+    OutField(s->fp, TAG_FIELD);
+    pc::printf("\ngod: ");
+    OutField(s->fp, TAG_YEAR);
+    pc::printf("\nkommentariy: ");
+    OutField(s->fp, TAG_FIELD);
+    pc::printf("\nganr: ");
+    pc::printf("%s", GenreName((int16_t)pc::fgetc(s->fp)));
+}
