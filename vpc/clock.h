@@ -20,7 +20,12 @@ public:
         if (now_ >= next_) fire();
     }
 
-    // A timer fires once when the clock reaches `at`; its callback may re-arm it.
+    // Let `us` pass in one go (a delay): timers fire at their own times on the
+    // way, not all at the end, so a key pressed during a wait lands when it should.
+    void pass(uint64_t us);
+
+    // A timer fires once when the clock reaches `at`; its callback may re-arm it
+    // or throw to end the run. At most max_timers; one more is a logic error.
     int add_timer(Callback callback, void* context, uint64_t at = never);
     void arm(int timer, uint64_t at);
 
@@ -44,6 +49,7 @@ private:
     bool realtime_ = false;
     int pace_timer_ = -1;
     int64_t wall_origin_ns_ = 0;
+    uint64_t virtual_origin_us_ = 0;
     static void pace(void* self, uint64_t now_us);
 };
 

@@ -12,7 +12,12 @@ struct KeyCode {
 };
 
 // Key names of the key script: "Esc", "Enter", "Up", "A", "1", "F1", "LShift", ...
+// Case does not matter. False for a name that is no key.
 bool key_by_name(std::string_view name, KeyCode* out);
+
+// The bytes the keyboard sends for a press or a release, in order: 0xE0 first
+// for an extended key, then the make code (release: make + 0x80). Returns 1 or 2.
+int scan_bytes(KeyCode key, bool release, uint8_t out[2]);
 
 class KeyboardController {
 public:

@@ -91,6 +91,7 @@ public:
     Drives& drives() { return *drives_; }
     ParallelPort& lpt() { return lpt_; }
     vs1001::Board* board() { return board_.get(); }  // null unless the port is virtual
+    int board_sync_timer() const { return board_sync_timer_; }
 
 private:
     void log_wire(char direction, uint16_t port, uint8_t value, uint64_t t);
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<Drives> drives_;
     std::unique_ptr<vs1001::Board> board_;
     ParallelPort lpt_;
+    int board_sync_timer_ = -1;
     bool finished_ = false;
 };
 

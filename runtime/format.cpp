@@ -1,0 +1,157 @@
+#include "runtime/format.h"
+
+namespace pc {
+namespace {
+
+// Collects output so the sink is called per piece rather than per byte.
+struct Out {
+    Out(FormatSink s, void* c) : sink(s), context(c) {}
+    FormatSink sink;
+    void* context;
+    char buffer[64];
+    int used = 0;
+    int total = 0;
+
+    void put(char c) {
+        if (used == (int)sizeof buffer) flush();
+        buffer[used++] = c;
+        ++total;
+    }
+    void repeat(char c, int n) {
+        for (int i = 0; i < n; ++i) put(c);
+    }
+    void flush() {
+        if (used > 0) sink(context, buffer, used);
+        used = 0;
+    }
+};
+
+struct Spec {
+    bool left = false;
+    bool zero = false;
+    int width = 0;
+};
+
+// Digits of `value` in `radix`, least significant first; returns the count.
+int digits(unsigned long value, unsigned radix, bool upper, char* out) {
+    const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    int n = 0;
+    do {
+        out[n++] = set[value % radix];
+        value /= radix;
+    } while (value != 0);
+    return n;
+}
+
+void put_padded(Out& out, const Spec& spec, const char* text, int length) {
+    int pad = spec.width > length ? spec.width - length : 0;
+    if (!spec.left) out.repeat(' ', pad);
+    for (int i = 0; i < length; ++i) out.put(text[i]);
+    if (spec.left) out.repeat(' ', pad);
+}
+
+void put_number(Out& out, const Spec& spec, bool negative, unsigned long magnitude, unsigned radix,
+                bool upper) {
+    char reversed[12];
+    int n = digits(magnitude, radix, upper, reversed);
+    int length = n + (negative ? 1 : 0);
+    int pad = spec.width > length ? spec.width - length : 0;
+    if (spec.left) {
+        if (negative) out.put('-');
+        while (n > 0) out.put(reversed[--n]);
+        out.repeat(' ', pad);
+    } else if (spec.zero) {
+        // The sign goes before the zeros: "-0042".
+        if (negative) out.put('-');
+        out.repeat('0', pad);
+        while (n > 0) out.put(reversed[--n]);
+    } else {
+        out.repeat(' ', pad);
+        if (negative) out.put('-');
+        while (n > 0) out.put(reversed[--n]);
+    }
+}
+
+}  // namespace
+
+int vformat(FormatSink sink, void* context, const char* format, va_list args) {
+    Out out(sink, context);
+    const char* p = format;
+    while (*p) {
+        if (*p != '%') {
+            out.put(*p++);
+            continue;
+        }
+        const char* start = p++;
+        Spec spec;
+        for (;; ++p) {
+            if (*p == '-') spec.left = true;
+            else if (*p == '0') spec.zero = true;
+            else break;
+        }
+        while (*p >= '0' && *p <= '9') {
+            // Widths past the screen's are meaningless; the cap keeps the sum in range.
+            if (spec.width < 1000) spec.width = spec.width * 10 + (*p - '0');
+            ++p;
+        }
+        bool is_long = false;
+        if (*p == 'l') {
+            is_long = true;
+            ++p;
+        }
+        switch (*p) {
+        case 'c': {
+            char c = (char)va_arg(args, int);
+            put_padded(out, spec, &c, 1);
+            break;
+        }
+        case 's': {
+            const char* s = va_arg(args, const char*);
+            if (!s) s = "(null)";
+            int length = 0;
+            while (s[length]) ++length;
+            put_padded(out, spec, s, length);
+            break;
+        }
+        case 'd':
+        case 'i': {
+            long v = is_long ? va_arg(args, long) : (long)va_arg(args, int);
+            // Negate as unsigned so the most negative value survives.
+            unsigned long magnitude = v < 0 ? 0ul - (unsigned long)v : (unsigned long)v;
+            put_number(out, spec, v < 0, magnitude, 10, false);
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X': {
+            unsigned long v = is_long ? va_arg(args, unsigned long) : (unsigned long)va_arg(args, unsigned);
+            put_number(out, spec, false, v, *p == 'u' ? 10 : 16, *p == 'X');
+            break;
+        }
+        case '%':
+            out.put('%');
+            break;
+        default:
+            // Not a conversion: the text stands as written (a lone '%' at the end too).
+            if (!*p) {
+                for (const char* q = start; q < p; ++q) out.put(*q);
+                continue;
+            }
+            for (const char* q = start; q <= p; ++q) out.put(*q);
+            break;
+        }
+        ++p;
+    }
+    out.flush();
+    return out.total;
+}
+
+int format(FormatSink sink, void* context, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int n = vformat(sink, context, format, args);
+    va_end(args);
+    return n;
+}
+
+}  // namespace pc

@@ -1,0 +1,30 @@
+// Ports, time and exit of the host run-time: straight to the attached machine.
+#include <stdexcept>
+
+#include "runtime/host/host.h"
+#include "runtime/pc.h"
+#include "vpc/machine.h"
+
+namespace pc::host {
+namespace {
+vpc::Machine* attached = nullptr;
+}
+
+void attach(vpc::Machine* machine) { attached = machine; }
+
+vpc::Machine& machine() {
+    // A program run without a machine is a harness bug, not a program fault.
+    if (!attached) throw std::logic_error("pc::host: no machine attached");
+    return *attached;
+}
+
+}  // namespace pc::host
+
+namespace pc {
+
+uint8_t inportb(uint16_t port) { return host::machine().in(port); }
+void outportb(uint16_t port, uint8_t value) { host::machine().out(port, value); }
+void delay(uint16_t ms) { host::machine().delay(ms); }
+void exit(int status) { throw host::ProgramExit{status}; }
+
+}  // namespace pc

@@ -1,0 +1,87 @@
+#include "vpc/machine.h"
+
+#include <inttypes.h>
+#include <stdexcept>
+#include <string>
+
+#include "vpc/cp866.h"
+
+namespace vpc {
+namespace {
+
+constexpr uint64_t board_sync_period_us = 5000;
+
+std::unique_ptr<vs1001::Board> make_board(const MachineConfig& config) {
+    if (config.port != PortKind::Virtual) return nullptr;
+    vs1001::BoardOutputs outputs;
+    outputs.log = config.board_log;
+    outputs.sdi_dump = config.sdi_dump;
+    outputs.vcd = config.vcd;
+    outputs.audio = config.audio;
+    return std::make_unique<vs1001::Board>(config.cold_board, outputs);
+}
+
+const MachineConfig& checked(const MachineConfig& config) {
+    if (config.port == PortKind::External && !config.external)
+        throw std::invalid_argument("vpc::Machine: external port kind without a port");
+    return config;
+}
+
+// Keeps audio flowing while the program sits in a long delay.
+void sync_board(void* self, uint64_t now_us) {
+    Machine& machine = *static_cast<Machine*>(self);
+    machine.board()->sync(now_us);
+    machine.clock().arm(machine.board_sync_timer(), now_us + board_sync_period_us);
+}
+
+}  // namespace
+
+Machine::Machine(const MachineConfig& config)
+    : config_(checked(config)),
+      io_us_(config.io_us),
+      wire_(config.wire),
+      vga_(std::make_unique<Vga>()),
+      drives_(std::make_unique<Drives>(config.drive_d)),
+      board_(make_board(config)),
+      lpt_(config.port, board_.get(), config.external, config.cold_board) {
+    clock_.set_realtime(config.realtime);
+    if (config.realtime && board_)
+        board_sync_timer_ = clock_.add_timer(&sync_board, this, board_sync_period_us);
+}
+
+Machine::~Machine() = default;
+
+void Machine::delay(uint32_t ms) { clock_.pass(uint64_t(ms) * 1000); }
+
+void Machine::console_write(const char* bytes, int count) {
+    if (count <= 0) return;
+    if (vga_->graphics()) {
+        vga_->write(bytes, count);
+        return;
+    }
+    FILE* out = config_.text_out;
+    if (!out) return;
+    if (config_.cp866_raw) {
+        fwrite(bytes, 1, size_t(count), out);
+    } else {
+        std::string utf8;
+        utf8.reserve(size_t(count) * 2);
+        for (int i = 0; i < count; ++i) append_cp866_as_utf8(utf8, uint8_t(bytes[i]));
+        fwrite(utf8.data(), 1, utf8.size(), out);
+    }
+    fflush(out);
+}
+
+void Machine::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (board_) board_->finish(clock_.now());
+    if (config_.audio) config_.audio->finish();
+    if (wire_) fflush(wire_);
+}
+
+void Machine::log_wire(char direction, uint16_t port, uint8_t value, uint64_t t) {
+    fprintf(wire_, "%" PRIu64 " %c %x %02x\n", t, direction, unsigned(port), unsigned(value));
+}
+
+}  // namespace vpc
