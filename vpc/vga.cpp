@@ -1,8 +1,18 @@
 #include "vpc/vga.h"
 
+#include <errno.h>
+#include <png.h>
+#include <stdio.h>
 #include <string.h>
 
+#include "gfx/console.h"
+#include "gfx/raster.h"
+#include "vpc/cp866.h"
+
 namespace vpc {
+
+static_assert(Vga::width == gfx::screen_width && Vga::height == gfx::screen_height);
+static_assert(Vga::columns == gfx::console_columns && Vga::rows == gfx::console_rows);
 
 const uint8_t vga_palette[16][3] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xaa}, {0x00, 0xaa, 0x00}, {0x00, 0xaa, 0xaa},
@@ -11,24 +21,145 @@ const uint8_t vga_palette[16][3] = {
     {0xff, 0x55, 0x55}, {0xff, 0x55, 0xff}, {0xff, 0xff, 0x55}, {0xff, 0xff, 0xff},
 };
 
+struct Vga::Screen {
+    Vga& vga;
+
+    void span(int x0, int x1, int y, uint8_t color) {
+        memset(vga.pixels_ + y * width + x0, color, size_t(x1 - x0 + 1));
+    }
+    void pixel(int x, int y, uint8_t color) { vga.pixels_[y * width + x] = color; }
+
+    void glyph(int col, int row, uint8_t ch) {
+        gfx::draw_cell(*this, col, row, ch, gfx::console_foreground);
+        vga.cells_[(row - 1) * columns + (col - 1)] = ch;
+    }
+    void scroll() {
+        constexpr size_t row_pixels = size_t(width) * gfx::cell_height;
+        memmove(vga.pixels_, vga.pixels_ + row_pixels, sizeof vga.pixels_ - row_pixels);
+        gfx::blank_last_text_row(*this);
+        memmove(vga.cells_, vga.cells_ + columns, sizeof vga.cells_ - columns);
+        memset(vga.cells_ + (rows - 1) * columns, ' ', columns);
+    }
+};
+
 Vga::Vga() {
     memset(pixels_, 0, sizeof pixels_);
     memset(cells_, ' ', sizeof cells_);
 }
 
-void Vga::initgraph() { graphics_ = true; }
+void Vga::initgraph() {
+    memset(pixels_, 0, sizeof pixels_);
+    memset(cells_, ' ', sizeof cells_);
+    graphics_ = true;
+    color_ = 15;
+    fill_pattern_ = 1;
+    fill_color_ = 15;
+    text_size_ = 1;
+    col_ = row_ = 1;
+}
+
 void Vga::setcolor(int color) { color_ = color; }
-void Vga::setfillstyle(int pattern, int color) { fill_pattern_ = pattern; fill_color_ = color; }
-void Vga::bar(int, int, int, int) {}
-void Vga::bar3d(int, int, int, int, int, int) {}
-void Vga::outtextxy(int, int, const char*) {}
-void Vga::settextstyle(int, int, int charsize) { text_size_ = charsize; }
-void Vga::gotoxy(int col, int row) { col_ = col; row_ = row; }
-void Vga::put(uint8_t) {}
+
+void Vga::setfillstyle(int pattern, int color) {
+    fill_pattern_ = pattern;
+    fill_color_ = color;
+}
+
+void Vga::bar(int left, int top, int right, int bottom) {
+    Screen screen{*this};
+    gfx::bar(screen, left, top, right, bottom, gfx::fill_colour(fill_pattern_, fill_color_));
+}
+
+void Vga::bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
+    Screen screen{*this};
+    gfx::bar3d(screen, left, top, right, bottom, depth, topflag != 0, uint8_t(color_ & 15),
+               gfx::fill_colour(fill_pattern_, fill_color_));
+}
+
+void Vga::outtextxy(int x, int y, const char* text) {
+    if (!text) return;
+    Screen screen{*this};
+    gfx::text(screen, x, y, text, text_size_, uint8_t(color_ & 15));
+}
+
+void Vga::settextstyle(int, int, int charsize) {
+    text_size_ = charsize < 1 ? 1 : charsize > 10 ? 10 : charsize;
+}
+
+void Vga::gotoxy(int col, int row) {
+    gfx::Cursor cursor;
+    gfx::console_goto(cursor, col, row);
+    col_ = cursor.col;
+    row_ = cursor.row;
+}
+
+void Vga::put(uint8_t ch) {
+    Screen screen{*this};
+    gfx::Cursor cursor{col_, row_};
+    gfx::console_put(cursor, screen, ch);
+    col_ = cursor.col;
+    row_ = cursor.row;
+}
+
 void Vga::write(const char* bytes, int count) {
     for (int i = 0; i < count; ++i) put(static_cast<uint8_t>(bytes[i]));
 }
-std::string Vga::console_text() const { return {}; }
-bool Vga::write_png(const std::string&) const { return false; }
+
+std::string Vga::console_text() const {
+    std::string text;
+    for (int row = 0; row < rows; ++row) {
+        size_t kept = text.size();
+        for (int col = 0; col < columns; ++col) {
+            uint8_t ch = cells_[row * columns + col];
+            if (ch < 0x20 || ch == 0x7F) ch = ' ';
+            append_cp866_as_utf8(text, ch);
+            if (ch != ' ') kept = text.size();
+        }
+        text.resize(kept);
+        text += '\n';
+    }
+    return text;
+}
+
+namespace {
+
+// Kept apart from write_png so that libpng's longjmp crosses no C++ object.
+bool write_palette_png(FILE* file, const uint8_t* pixels, int width, int height) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i) palette[i] = {vga_palette[i][0], vga_palette[i][1], vga_palette[i][2]};
+    png_set_PLTE(png, info, palette, 16);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, pixels + size_t(y) * size_t(width));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool Vga::write_png(const std::string& path) const {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return false;
+    errno = 0;
+    bool ok = write_palette_png(file, pixels_, width, height) && fflush(file) == 0 && !ferror(file);
+    int saved = errno;
+    if (fclose(file) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok) return true;
+    errno = saved ? saved : EIO;
+    return false;
+}
 
 }  // namespace vpc

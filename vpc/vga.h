@@ -24,8 +24,9 @@ public:
     void outtextxy(int x, int y, const char* text);
     void settextstyle(int font, int direction, int charsize);
 
-    // Console: CP866 bytes; '\n' starts a new line, the last row scrolls the screen.
-    void gotoxy(int col, int row);
+    // Console: CP866 bytes in light grey on black, whole 8x16 cells; '\n'
+    // starts a new line, a new line past the last row scrolls the whole screen.
+    void gotoxy(int col, int row);  // clamped to the screen
     void put(uint8_t ch);
     void write(const char* bytes, int count);
 
@@ -41,6 +42,8 @@ public:
     bool write_png(const std::string& path) const;
 
 private:
+    struct Screen;  // the drawing surface and console target over pixels_ and cells_
+
     uint8_t pixels_[width * height];
     uint8_t cells_[columns * rows];
     bool graphics_ = false;
