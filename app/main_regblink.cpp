@@ -1,0 +1,5 @@
+#include "app/run.h"
+
+int regblink_main();
+
+int main(int argc, char** argv) { return app::run({"regblink", regblink_main, false}, argc, argv); }

@@ -1,0 +1,122 @@
+#include "app/options.h"
+#include <CLI/CLI.hpp>
+
+#ifndef KUVO_VERSION
+#define KUVO_VERSION "unknown"
+#endif
+#ifndef KUVO_SAMPLES_DIR
+#define KUVO_SAMPLES_DIR "samples"
+#endif
+
+namespace app {
+
+namespace {
+
+const char* const footer =
+    "Key script: steps separated by white space: 250ms, 2s, 1.5s (let virtual time pass),\n"
+    "KEY (tap: press, hold 30 ms, release), +KEY / -KEY (press / release), shot:FILE,\n"
+    "dump:FILE. Give a script that starts with '-' as --keys=SCRIPT.\n"
+    "Exit status: the program's own; 0 when a headless run reaches the end of its key\n"
+    "script or the window is closed; 2 for a usage or start-up error.";
+
+std::string one_line(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+ParseResult parse_options(const std::string& program, const std::vector<std::string>& args,
+                          Options* options) {
+    Options& o = *options;
+    o.drive_d = KUVO_SAMPLES_DIR;
+
+    CLI::App cli{"Runs " + program + " on the virtual PC.", program};
+    cli.set_help_flag("--help", "Print this help and exit");
+    cli.footer(footer);
+    bool version = false;
+    cli.add_option("--drive-d", o.drive_d, "Host directory shown as drive D")
+        ->type_name("DIR")
+        ->default_str(KUVO_SAMPLES_DIR);
+    cli.add_flag("--headless", o.headless, "No window, no audio device; fast clock unless --realtime");
+    cli.add_flag("--realtime", o.realtime, "Pace virtual time to the wall clock");
+    cli.add_flag("--fast", o.fast, "Run virtual time as fast as the host can");
+    cli.add_option("--keys", o.keys, "Key script, inline or @FILE")->type_name("SCRIPT");
+    cli.add_option("--screenshot", o.screenshot, "The screen as a 640x480 PNG when the run ends")
+        ->type_name("FILE");
+    cli.add_option("--console-dump", o.console_dump, "The console's text (UTF-8) when the run ends")
+        ->type_name("FILE");
+    cli.add_option("--wav", o.wav, "The board's audio output as 16-bit stereo PCM")->type_name("FILE");
+    cli.add_option("--board-log", o.board_log, "The board's events, one a line")->type_name("FILE");
+    cli.add_option("--sdi-dump", o.sdi_dump, "Every byte the board took in on SDI")->type_name("FILE");
+    cli.add_option("--wire", o.wire, "Every port access")->type_name("FILE");
+    cli.add_option("--vcd", o.vcd, "The board's lines as a VCD waveform")->type_name("FILE");
+    cli.add_option("--port", o.port, "virtual, none, ppdev:/dev/parportN or io")
+        ->type_name("KIND")
+        ->default_str("virtual");
+    cli.add_flag("--cold-board", o.cold_board, "The board starts held in reset at power-on values");
+    cli.add_option("--io-us", o.io_us, "Cost of one port access in virtual microseconds")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 1000000u).description(""))
+        ->default_str("1");
+    cli.add_flag("--cp866", o.cp866, "Console bytes to stdout unchanged (default: CP866 as UTF-8)");
+    cli.add_flag("--version", version, "Print the version and exit");
+
+    ParseResult result;
+    // CLI11 wants the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        cli.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        result.out = cli.help();
+        return result;
+    } catch (const CLI::ParseError& e) {
+        result.status = 2;
+        result.err = one_line(e.what()) + " (see --help)";
+        return result;
+    }
+    if (version) {
+        result.out = program + " " KUVO_VERSION "\n";
+        return result;
+    }
+    if (o.realtime && o.fast) {
+        result.status = 2;
+        result.err = "--realtime and --fast exclude each other";
+        return result;
+    }
+    PortChoice port;
+    std::string why;
+    if (!parse_port(o.port, &port, &why)) {
+        result.status = 2;
+        result.err = why;
+        return result;
+    }
+    result.run = true;
+    return result;
+}
+
+bool parse_port(const std::string& text, PortChoice* out, std::string* error) {
+    PortChoice choice;
+    if (text == "virtual") {
+        choice.kind = vpc::PortKind::Virtual;
+    } else if (text == "none") {
+        choice.kind = vpc::PortKind::None;
+    } else if (text == "io") {
+        choice.kind = vpc::PortKind::External;
+        choice.real = PortChoice::Real::Io;
+    } else if (text.rfind("ppdev:", 0) == 0 && text.size() > 6) {
+        choice.kind = vpc::PortKind::External;
+        choice.real = PortChoice::Real::Ppdev;
+        choice.device = text.substr(6);
+    } else {
+        *error = "--port: unknown port kind \"" + text +
+                 "\" (virtual, none, ppdev:/dev/parportN or io)";
+        return false;
+    }
+    *out = choice;
+    return true;
+}
+
+}  // namespace app

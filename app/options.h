@@ -1,0 +1,43 @@
+// The host command line shared by the four front ends.
+#pragma once
+#include <stdint.h>
+#include <string>
+#include <vector>
+#include "vpc/parallel_port.h"
+
+namespace app {
+
+struct Options {
+    std::string drive_d;
+    bool headless = false;
+    bool realtime = false;
+    bool fast = false;
+    std::string keys;  // inline script, or "@FILE"
+    std::string screenshot, console_dump, wav, board_log, sdi_dump, wire, vcd;
+    std::string port = "virtual";
+    bool cold_board = false;
+    uint32_t io_us = 1;
+    bool cp866 = false;
+};
+
+// What --port names: the virtual board, nothing, or a real port.
+struct PortChoice {
+    enum class Real { No, Ppdev, Io };
+    vpc::PortKind kind = vpc::PortKind::Virtual;
+    Real real = Real::No;
+    std::string device;  // ppdev only: "/dev/parport0"
+};
+
+struct ParseResult {
+    bool run = false;  // false: end now with `status`, after printing out/err
+    int status = 0;
+    std::string out;  // for stdout (help, version)
+    std::string err;  // one line for stderr, without the program name
+};
+
+ParseResult parse_options(const std::string& program, const std::vector<std::string>& args,
+                          Options* options);
+
+bool parse_port(const std::string& text, PortChoice* out, std::string* error);
+
+}  // namespace app

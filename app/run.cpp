@@ -1,0 +1,213 @@
+#include "app/run.h"
+#include <dirent.h>
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+#include "app/key_script.h"
+#include "app/key_script_runner.h"
+#include "app/options.h"
+#include "app/outputs.h"
+#include "app/real_port.h"
+#include "app/sdl_audio.h"
+#include "app/wav_sink.h"
+#include "app/window.h"
+#include "runtime/host/host.h"
+#include "vpc/machine.h"
+
+namespace app {
+
+namespace {
+
+// A start-up or output error: one line, exit status 2.
+struct Failure {
+    std::string message;
+};
+
+bool usable_directory(const std::string& path, std::string* error) {
+    DIR* dir = opendir(path.c_str());
+    if (!dir) {
+        *error = "--drive-d " + path + ": " + strerror(errno);
+        return false;
+    }
+    closedir(dir);
+    return true;
+}
+
+struct LogFile {
+    const char* what;
+    const std::string* path;
+    FILE* file = nullptr;
+};
+
+class Harness {
+public:
+    Harness(const Program& program, const Options& options) : program_(program), options_(options) {}
+    ~Harness() {
+        // Only reached here on a failure; the normal end closed everything.
+        for (LogFile& log : logs_)
+            if (log.file) fclose(log.file);
+    }
+
+    int go();
+
+private:
+    void check(bool ok, const std::string& error) {
+        if (!ok) throw Failure{error};
+    }
+    void warn(const std::string& message) { fprintf(stderr, "%s: %s\n", program_.name, message.c_str()); }
+    int run_entry();
+    void write_final_outputs(vpc::Machine& machine);
+
+    const Program& program_;
+    const Options& options_;
+    std::vector<LogFile> logs_;
+    std::string failure_;
+};
+
+int Harness::go() {
+    std::string error;
+    check(usable_directory(options_.drive_d, &error), error);
+
+    PortChoice port;
+    check(parse_port(options_.port, &port, &error), error);
+    std::unique_ptr<vpc::ExternalPort> external;
+    if (port.kind == vpc::PortKind::External) {
+        external = open_port(port, &error);
+        check(external != nullptr, error);
+    }
+
+    bool has_script = !options_.keys.empty();
+    KeyScript script;
+    if (has_script) check(load_key_script(options_.keys, &script, &error), error);
+    uint64_t end_of_script = script.end_us;
+
+    // Everything written at the end, or by the script, must be possible
+    // before the run starts rather than fail after it.
+    if (!options_.screenshot.empty()) check(probe_output("screenshot", options_.screenshot, &error), error);
+    if (!options_.console_dump.empty())
+        check(probe_output("console dump", options_.console_dump, &error), error);
+    for (const KeyAction& action : script.actions) {
+        if (action.kind == KeyAction::Kind::Shot) check(probe_output("screenshot", action.file, &error), error);
+        if (action.kind == KeyAction::Kind::Dump) check(probe_output("console dump", action.file, &error), error);
+    }
+
+    bool windowed = program_.windowed && !options_.headless;
+    std::unique_ptr<Window> window;
+    if (windowed) {
+        window = Window::open(program_.name, &error);
+        check(window != nullptr, "cannot open a window: " + error + " (--headless runs without one)");
+    }
+
+    logs_ = {{"wire log", &options_.wire},
+             {"board log", &options_.board_log},
+             {"SDI dump", &options_.sdi_dump},
+             {"VCD file", &options_.vcd},
+             {"WAV file", &options_.wav}};
+    for (LogFile& log : logs_) {
+        if (log.path->empty()) continue;
+        log.file = open_output(log.what, *log.path, &error);
+        check(log.file != nullptr, error);
+    }
+    FILE* wav_file = logs_[4].file;
+
+    std::unique_ptr<vpc::AudioSink> audio;
+    if (wav_file) {
+        audio = std::make_unique<WavSink>(wav_file);
+    } else if (!options_.headless) {
+        audio = SdlAudioSink::open(&error);
+        if (!audio) warn("no audio device (" + error + "); running without sound");
+    }
+
+    vpc::MachineConfig config;
+    config.io_us = options_.io_us;
+    config.realtime = options_.realtime || (!options_.fast && !options_.headless);
+    config.cold_board = options_.cold_board;
+    config.port = port.kind;
+    config.external = external.get();
+    config.drive_d = options_.drive_d;
+    config.wire = logs_[0].file;
+    config.board_log = logs_[1].file;
+    config.sdi_dump = logs_[2].file;
+    config.vcd = logs_[3].file;
+    config.audio = audio.get();
+    config.text_out = stdout;
+    config.cp866_raw = options_.cp866;
+
+    int status;
+    {
+        vpc::Machine machine(config);
+        pc::host::attach(&machine);
+        KeyScriptRunner runner(machine, std::move(script));
+        if (window) window->attach(machine);
+        // Without a window nothing else could end a program waiting for keys.
+        if (!window) machine.stop_at_keyboard_read(end_of_script);
+        status = run_entry();
+        write_final_outputs(machine);
+    }
+    fflush(stdout);
+    if (!failure_.empty()) {
+        warn(failure_);
+        status = 2;
+    }
+    audio.reset();
+    bool lost = false;
+    for (LogFile& log : logs_) {
+        if (!close_output(log.what, *log.path, log.file, &error)) {
+            warn(error);
+            lost = true;
+        }
+        log.file = nullptr;
+    }
+    return lost ? 2 : status;
+}
+
+int Harness::run_entry() {
+    try {
+        return program_.entry();
+    } catch (const pc::host::ProgramExit& e) {
+        return e.status;
+    } catch (const vpc::RunStopped&) {
+        return 0;
+    } catch (const RunFailure& e) {
+        // The run ends here, but what it logged so far is still written out.
+        failure_ = e.message;
+        return 2;
+    }
+}
+
+void Harness::write_final_outputs(vpc::Machine& machine) {
+    machine.finish();
+    std::string error;
+    if (!options_.screenshot.empty() && !write_screenshot(machine.vga(), options_.screenshot, &error))
+        failure_ = error;
+    if (!options_.console_dump.empty() && !write_console_dump(machine.vga(), options_.console_dump, &error))
+        failure_ = error;
+}
+
+}  // namespace
+
+int run(const Program& program, int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options options;
+    ParseResult parsed = parse_options(program.name, args, &options);
+    if (!parsed.out.empty()) fputs(parsed.out.c_str(), stdout);
+    if (!parsed.run) {
+        if (!parsed.err.empty()) fprintf(stderr, "%s: %s\n", program.name, parsed.err.c_str());
+        return parsed.status;
+    }
+    try {
+        Harness harness(program, options);
+        return harness.go();
+    } catch (const Failure& e) {
+        fprintf(stderr, "%s: %s\n", program.name, e.message.c_str());
+    } catch (const std::exception& e) {
+        fprintf(stderr, "%s: %s\n", program.name, e.what());
+    }
+    return 2;
+}
+
+}  // namespace app

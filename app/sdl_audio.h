@@ -1,0 +1,35 @@
+// The board's audio on the host's audio device, about 100 ms behind.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+#include "vpc/audio_sink.h"
+
+struct _SDL_AudioStream;
+
+namespace app {
+
+class SdlAudioSink : public vpc::AudioSink {
+public:
+    // Null (with the reason) when there is no usable audio device.
+    static std::unique_ptr<SdlAudioSink> open(std::string* error);
+    ~SdlAudioSink() override;
+
+    void write(const int16_t* frames, size_t count, unsigned rate) override;
+    // Lets what is queued play out, then closes the device.
+    void finish() override;
+
+private:
+    SdlAudioSink(unsigned device, unsigned device_rate);
+    void drain_stream();
+    void close();
+
+    unsigned device_;
+    unsigned device_rate_;
+    unsigned stream_rate_ = 0;
+    _SDL_AudioStream* stream_ = nullptr;
+    bool playing_ = false;
+    std::vector<uint8_t> buffer_;
+};
+
+}  // namespace app

@@ -1,0 +1,82 @@
+#include "app/wav_sink.h"
+#include <bit>
+
+namespace app {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "WAV samples are written as they lie in memory");
+
+constexpr uint32_t header_bytes = 44;
+// RIFF sizes are 32 bits; audio past this is dropped rather than wrapping them.
+constexpr uint64_t max_frames = (0xFFFFFFFFull - header_bytes) / 4;
+
+void put_u32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+void put_u16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+}  // namespace
+
+WavSink::WavSink(FILE* file) : file_(file) { write_header(); }
+
+void WavSink::write_header() {
+    unsigned rate = rate_ ? rate_ : default_rate;
+    uint32_t data = uint32_t(frames_ * 4);
+    uint8_t h[header_bytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                               'f', 'm', 't', ' ', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               0, 0, 0, 0, 0, 0, 0, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    put_u32(h + 4, 36 + data);
+    put_u32(h + 16, 16);        // fmt chunk size
+    put_u16(h + 20, 1);         // PCM
+    put_u16(h + 22, 2);         // channels
+    put_u32(h + 24, rate);
+    put_u32(h + 28, rate * 4);  // bytes per second
+    put_u16(h + 32, 4);         // bytes per frame
+    put_u16(h + 34, 16);        // bits per sample
+    put_u32(h + 40, data);
+    fwrite(h, 1, sizeof h, file_);
+}
+
+void WavSink::write(const int16_t* frames, size_t count, unsigned rate) {
+    if (finished_ || count == 0 || rate == 0) return;
+    if (rate_ == 0) rate_ = in_rate_ = rate;
+    if (rate == rate_) {
+        in_rate_ = rate;
+        put(frames, count);
+        return;
+    }
+    if (rate != in_rate_) {
+        resampler_.start(rate, rate_, last_);
+        in_rate_ = rate;
+    }
+    scratch_.clear();
+    resampler_.process(frames, count, &scratch_);
+    put(scratch_.data(), scratch_.size() / 2);
+}
+
+void WavSink::put(const int16_t* frames, size_t count) {
+    if (count == 0) return;
+    if (frames_ + count > max_frames) count = size_t(max_frames - frames_);
+    fwrite(frames, 4, count, file_);
+    frames_ += count;
+    if (count) {
+        last_[0] = frames[2 * (count - 1)];
+        last_[1] = frames[2 * (count - 1) + 1];
+    }
+}
+
+void WavSink::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (fseek(file_, 0, SEEK_SET) == 0) {
+        write_header();
+        fseek(file_, 0, SEEK_END);
+    }
+    fflush(file_);
+}
+
+}  // namespace app
