@@ -1,0 +1,147 @@
+#include "support/core_support.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "runtime/host/host.h"
+
+namespace core_test {
+
+std::string to_string(const std::vector<PortAccess>& accesses) {
+    std::string s;
+    char item[8];
+    for (const PortAccess& a : accesses) {
+        snprintf(item, sizeof item, "%c%d:%02x", a.op, a.offset, unsigned(a.value));
+        if (!s.empty()) s += ' ';
+        s += item;
+    }
+    return s;
+}
+
+void FakePort::answer_register(uint16_t value) {
+    for (int bit = 15; bit >= 0; --bit) {
+        bool one = (value >> bit) & 1;
+        answers_.push_back(uint8_t(one ? status & ~0x40 : status | 0x40));
+    }
+}
+
+uint8_t FakePort::read(int offset) {
+    uint8_t value = 0xFF;
+    if (offset == 0) {
+        value = data;
+    } else if (offset == 2) {
+        value = control;
+    } else if (!answers_.empty()) {
+        value = answers_.front();
+        answers_.pop_front();
+    } else {
+        value = status;
+    }
+    log.push_back({'R', offset, value});
+    return value;
+}
+
+void FakePort::write(int offset, uint8_t value) {
+    if (offset == 0) data = value;
+    if (offset == 2) control = value;
+    log.push_back({'W', offset, value});
+}
+
+int FakePort::count(char op, int offset) const {
+    int n = 0;
+    for (const PortAccess& a : log) n += a.op == op && a.offset == offset;
+    return n;
+}
+
+std::vector<uint8_t> FakePort::written(int offset) const {
+    std::vector<uint8_t> values;
+    for (const PortAccess& a : log)
+        if (a.op == 'W' && a.offset == offset) values.push_back(a.value);
+    return values;
+}
+
+MemFile::MemFile() {
+    file_ = open_memstream(&buffer_, &size_);
+    if (!file_) throw std::runtime_error("open_memstream failed");
+}
+
+MemFile::~MemFile() {
+    fclose(file_);
+    free(buffer_);
+}
+
+std::string MemFile::text() {
+    fflush(file_);
+    return std::string(buffer_, size_);
+}
+
+AttachedMachine::AttachedMachine(const vpc::MachineConfig& config)
+    : machine_(std::make_unique<vpc::Machine>(config)) {
+    pc::host::attach(machine_.get());
+}
+
+AttachedMachine::~AttachedMachine() { pc::host::attach(nullptr); }
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kuvo-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
+                          const TempDir& dir, unsigned timeout_s) {
+    std::string out_path = dir.file(".stdout"), err_path = dir.file(".stderr");
+    std::vector<std::string> argv_storage{executable};
+    argv_storage.insert(argv_storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        alarm(timeout_s);  // survives exec: a hung program is killed by SIGALRM
+        execv(executable.c_str(), argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0) {
+        if (errno != EINTR) throw std::runtime_error("waitpid failed");
+    }
+    ProcessResult result;
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
+    result.out = read_file(out_path);
+    result.err = read_file(err_path);
+    return result;
+}
+
+std::string bin(const std::string& name) { return std::string(KUVO_BIN_DIR) + "/" + name; }
+
+}  // namespace core_test

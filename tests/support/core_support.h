@@ -1,0 +1,113 @@
+// Shared test helpers: a recording parallel port, a virtual PC attached to the
+// run-time, in-memory log files, temporary directories and running a built
+// executable as a process.
+#pragma once
+#include <stdint.h>
+#include <stdio.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vpc/external_port.h"
+#include "vpc/machine.h"
+
+namespace core_test {
+
+// One access of the port: 'R' or 'W', register offset (0 data, 1 status,
+// 2 control), the value read or written.
+struct PortAccess {
+    char op;
+    int offset;
+    uint8_t value;
+    bool operator==(const PortAccess&) const = default;
+};
+
+// "W0:03" per access, separated by spaces: readable in a failure message.
+std::string to_string(const std::vector<PortAccess>& accesses);
+
+// A port that records every access. Data and control read back their latches;
+// status reads come from the answer queue, then `status`.
+class FakePort : public vpc::ExternalPort {
+public:
+    uint8_t data = 0x00;
+    uint8_t control = 0x01;
+    uint8_t status = 0x00;
+    std::vector<PortAccess> log;
+
+    // The next sixteen status reads carry `value` as a register read sees it:
+    // most significant bit first, each bit complemented on status bit 6.
+    void answer_register(uint16_t value);
+
+    uint8_t read(int offset) override;
+    void write(int offset, uint8_t value) override;
+
+    int count(char op, int offset) const;
+    std::vector<uint8_t> written(int offset) const;
+
+private:
+    std::deque<uint8_t> answers_;
+};
+
+// A growing in-memory FILE*, for logs and dumps.
+class MemFile {
+public:
+    MemFile();
+    ~MemFile();
+    MemFile(const MemFile&) = delete;
+    MemFile& operator=(const MemFile&) = delete;
+    FILE* get() { return file_; }
+    std::string text();  // everything written so far
+
+private:
+    FILE* file_ = nullptr;
+    char* buffer_ = nullptr;
+    size_t size_ = 0;
+};
+
+// A virtual PC made for one test and attached to the run-time while it lives,
+// so pc:: calls (and so VS1001.h) reach it.
+class AttachedMachine {
+public:
+    explicit AttachedMachine(const vpc::MachineConfig& config);
+    ~AttachedMachine();
+    vpc::Machine& operator*() { return *machine_; }
+    vpc::Machine* operator->() { return machine_.get(); }
+
+private:
+    std::unique_ptr<vpc::Machine> machine_;
+};
+
+// A temporary directory, removed with its contents at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// The whole file, bytes as they are; empty if it cannot be read.
+std::string read_file(const std::string& path);
+
+struct ProcessResult {
+    int status = -1;  // exit status, or -signal if it was killed (-14: it ran too long)
+    std::string out;  // standard output, bytes as written
+    std::string err;  // standard error
+};
+
+// Runs `executable` with `args` in `dir` (its working directory, where
+// stdout/stderr are captured), stdin from /dev/null, killed after `timeout_s`.
+ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
+                          const TempDir& dir, unsigned timeout_s = 120);
+
+// The path of a built executable in the build's bin/ ("tonprobe").
+std::string bin(const std::string& name);
+
+}  // namespace core_test
