@@ -1,0 +1,218 @@
+// The virtual PC's clock, port bus, latches and console output.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/pc.h"
+#include "support/core_support.h"
+#include "vpc/machine.h"
+
+namespace {
+
+using core_test::AttachedMachine;
+using core_test::MemFile;
+
+vpc::MachineConfig none_port() {
+    vpc::MachineConfig config;
+    config.port = vpc::PortKind::None;
+    return config;
+}
+
+TEST(Clock, TimersFireAtTheirOwnTimesDuringADelay) {
+    vpc::Machine machine(none_port());
+    struct Record {
+        explicit Record(vpc::Clock* c) : clock(c) {}
+        vpc::Clock* clock;
+        int id = -1;
+        uint64_t period = 0;
+        std::vector<uint64_t> fired;
+    };
+    Record once(&machine.clock()), periodic(&machine.clock());
+    periodic.period = 1000;
+    auto callback = [](void* context, uint64_t now) {
+        auto* r = static_cast<Record*>(context);
+        r->fired.push_back(now);
+        if (r->period) r->clock->arm(r->id, now + r->period);
+    };
+    once.id = machine.clock().add_timer(callback, &once, 1500);
+    periodic.id = machine.clock().add_timer(callback, &periodic, 1000);
+
+    machine.delay(5);
+    EXPECT_EQ(machine.clock().now(), 5000u);
+    EXPECT_EQ(once.fired, (std::vector<uint64_t>{1500}));
+    EXPECT_EQ(periodic.fired, (std::vector<uint64_t>{1000, 2000, 3000, 4000, 5000}));
+
+    // Port accesses advance the clock too, and fire what falls due.
+    for (int i = 0; i < 1000; ++i) machine.out(0x378, 0);
+    EXPECT_EQ(machine.clock().now(), 6000u);
+    EXPECT_EQ(periodic.fired.back(), 6000u);
+}
+
+TEST(Clock, ATimerThatStopsTheRunLeavesTheClockUsable) {
+    vpc::Machine machine(none_port());
+    int fired = 0;
+    int id = machine.clock().add_timer(
+        [](void* context, uint64_t) {
+            ++*static_cast<int*>(context);
+            throw vpc::RunStopped{};
+        },
+        &fired, 2000);
+    EXPECT_THROW(machine.delay(10), vpc::RunStopped);
+    EXPECT_EQ(machine.clock().now(), 2000u);  // stopped where the timer fired
+    machine.delay(10);                         // disarmed: does not fire again
+    EXPECT_EQ(fired, 1);
+    machine.clock().arm(id, machine.clock().now() + 1);
+    EXPECT_THROW(machine.delay(1), vpc::RunStopped);
+    EXPECT_EQ(fired, 2);
+}
+
+TEST(Clock, TimerTableIsBounded) {
+    vpc::Clock clock;
+    auto nothing = [](void*, uint64_t) {};
+    for (int i = 0; i < vpc::Clock::max_timers; ++i) clock.add_timer(nothing, nullptr);
+    EXPECT_THROW(clock.add_timer(nothing, nullptr), std::logic_error);
+    EXPECT_THROW(clock.arm(vpc::Clock::max_timers, 0), std::logic_error);
+}
+
+TEST(Clock, RealtimeDelayStillEndsAtItsVirtualTime) {
+    vpc::MachineConfig config;
+    config.realtime = true;
+    vpc::Machine machine(config);
+    machine.delay(20);
+    EXPECT_EQ(machine.clock().now(), 20000u);
+}
+
+TEST(Machine, WireLogHasTimePortAndValue) {
+    MemFile wire;
+    vpc::MachineConfig config = none_port();
+    config.wire = wire.get();
+    config.io_us = 3;
+    vpc::Machine machine(config);
+    machine.out(0x378, 0x07);
+    machine.in(0x379);
+    machine.out(0x37A, 0xFE);
+    machine.delay(1);
+    machine.in(0x60);
+    EXPECT_EQ(wire.text(), "0 W 378 07\n3 R 379 ff\n6 W 37a fe\n1009 R 60 00\n");
+}
+
+TEST(Machine, NothingOnThePortReadsAllOnes) {
+    vpc::Machine machine(none_port());
+    machine.out(0x378, 0x12);
+    machine.out(0x37A, 0x00);
+    for (uint16_t port : {0x378, 0x379, 0x37A, 0x3BC, 0x201}) EXPECT_EQ(machine.in(port), 0xFF) << port;
+    EXPECT_EQ(machine.board(), nullptr);
+}
+
+TEST(Machine, VirtualBoardLatchesReadBack) {
+    struct Case {
+        bool cold;
+        uint8_t control;
+    };
+    for (Case c : {Case{false, 0x01}, Case{true, 0x00}}) {
+        SCOPED_TRACE(c.cold ? "cold" : "warm");
+        vpc::MachineConfig config;
+        config.cold_board = c.cold;
+        vpc::Machine machine(config);
+        ASSERT_NE(machine.board(), nullptr);
+        EXPECT_EQ(machine.in(0x37A), c.control);
+        machine.out(0x378, 0x28);
+        EXPECT_EQ(machine.in(0x378), 0x28);
+        machine.out(0x37A, 0xC5);
+        EXPECT_EQ(machine.in(0x37A), 0xC5);
+    }
+}
+
+TEST(Machine, KeyboardReadsStopTheRunFromTheGivenTime) {
+    vpc::Machine machine(none_port());
+    machine.keyboard().send(0x1C);
+    machine.stop_at_keyboard_read(100);
+    machine.delay(0);
+    EXPECT_EQ(machine.in(0x60), 0x1C);  // at 0
+    for (int i = 0; i < 98; ++i) machine.out(0x378, 0);
+    EXPECT_EQ(machine.in(0x60), 0x1C);  // at 99
+    EXPECT_THROW(machine.in(0x60), vpc::RunStopped);  // at 100
+    EXPECT_EQ(machine.in(0x378), 0xFF);  // other ports go on
+}
+
+// Every byte of the CP866 upper half as the system's converter gives it.
+std::string cp866_upper_half_by_iconv() {
+    std::string in;
+    for (int b = 0x80; b <= 0xFF; ++b) in += char(b);
+    iconv_t cd = iconv_open("UTF-8", "CP866");
+    if (cd == (iconv_t)-1) return {};
+    std::string out(in.size() * 4, '\0');
+    char* src = in.data();
+    char* dst = out.data();
+    size_t src_left = in.size(), dst_left = out.size();
+    size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+    iconv_close(cd);
+    if (r == size_t(-1)) return {};
+    out.resize(out.size() - dst_left);
+    return out;
+}
+
+TEST(Machine, ConsoleTextIsTranscodedUnlessRaw) {
+    std::string all_upper;
+    for (int b = 0x80; b <= 0xFF; ++b) all_upper += char(b);
+    std::string expected_upper = cp866_upper_half_by_iconv();
+    ASSERT_FALSE(expected_upper.empty()) << "no CP866 converter on this system";
+
+    struct Case {
+        bool raw;
+        std::string bytes, expected;
+    };
+    const Case cases[] = {
+        {false, "\x92\xA5\xE1\xE2 SCI\n", "Тест SCI\n"},
+        {false, "plain ASCII \x01\x7F", "plain ASCII \x01\x7F"},
+        {false, all_upper, expected_upper},
+        {true, "\x92\xA5\xE1\xE2 SCI\n", "\x92\xA5\xE1\xE2 SCI\n"},
+        {true, all_upper, all_upper},
+    };
+    for (const Case& c : cases) {
+        MemFile text;
+        vpc::MachineConfig config = none_port();
+        config.text_out = text.get();
+        config.cp866_raw = c.raw;
+        vpc::Machine machine(config);
+        machine.console_write(c.bytes.data(), int(c.bytes.size()));
+        EXPECT_EQ(text.text(), c.expected);
+    }
+}
+
+TEST(Machine, ConsoleGoesToTheScreenOnceGraphicsIsOn) {
+    MemFile text;
+    vpc::MachineConfig config = none_port();
+    config.text_out = text.get();
+    AttachedMachine machine(config);
+    pc::printf("%s %d", "VOL:", 12);
+    machine->vga().initgraph();
+    pc::gotoxy(3, 2);
+    pc::printf("%c", 'Z');
+    EXPECT_EQ(text.text(), "VOL: 12");
+    EXPECT_EQ(machine->vga().cell(3, 2), 'Z');
+}
+
+TEST(Machine, FinishRunsOnce) {
+    struct CountingSink : vpc::AudioSink {
+        int finished = 0;
+        void write(const int16_t*, size_t, unsigned) override {}
+        void finish() override { ++finished; }
+    } sink;
+    vpc::MachineConfig config;
+    config.audio = &sink;
+    vpc::Machine machine(config);
+    machine.finish();
+    machine.finish();
+    EXPECT_EQ(sink.finished, 1);
+}
+
+TEST(Machine, ExternalKindNeedsAPort) {
+    vpc::MachineConfig config;
+    config.port = vpc::PortKind::External;
+    EXPECT_THROW(vpc::Machine machine(config), std::invalid_argument);
+}
+
+}  // namespace
