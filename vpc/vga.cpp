@@ -123,9 +123,14 @@ std::string Vga::console_text() const {
 
 namespace {
 
+// Failures are reported through the return value and errno, not on stderr.
+void png_failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_warning_ignored(png_structp, png_const_charp) {}
+
 // Kept apart from write_png so that libpng's longjmp crosses no C++ object.
 bool write_palette_png(FILE* file, const uint8_t* pixels, int width, int height) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warning_ignored);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
