@@ -101,6 +101,44 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::vector<BoardEvent> parse_board_log(const std::string& text) {
+    std::vector<BoardEvent> events;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        std::vector<std::string> words;
+        for (size_t i = 0; i < line.size();) {
+            size_t j = line.find(' ', i);
+            if (j == std::string::npos) j = line.size();
+            if (j > i) words.push_back(line.substr(i, j - i));
+            i = j + 1;
+        }
+        BoardEvent e;
+        char* rest = nullptr;
+        unsigned long long t = words.size() >= 2 ? strtoull(words[0].c_str(), &rest, 10) : 0;
+        if (words.size() < 2 || !rest || *rest != '\0') {
+            e.event = line;
+        } else {
+            e.t = t;
+            e.event = words[1];
+            e.fields.assign(words.begin() + 2, words.end());
+        }
+        events.push_back(e);
+    }
+    return events;
+}
+
+std::vector<BoardEvent> events_named(const std::vector<BoardEvent>& events, const std::string& event) {
+    std::vector<BoardEvent> named;
+    for (const BoardEvent& e : events)
+        if (e.event == event) named.push_back(e);
+    return named;
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

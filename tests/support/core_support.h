@@ -93,6 +93,18 @@ private:
     std::string path_;
 };
 
+// One line of a board log: "T EVENT FIELDS...".
+struct BoardEvent {
+    uint64_t t = 0;
+    std::string event;
+    std::vector<std::string> fields;
+};
+// Lines that do not start with a time are kept with t = 0 and the whole line
+// as the event, so a malformed log fails the comparison instead of vanishing.
+std::vector<BoardEvent> parse_board_log(const std::string& text);
+// Only the events named `event`.
+std::vector<BoardEvent> events_named(const std::vector<BoardEvent>& events, const std::string& event);
+
 // The whole file, bytes as they are; empty if it cannot be read.
 std::string read_file(const std::string& path);
 
