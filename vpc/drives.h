@@ -18,17 +18,28 @@ struct DosEntry {
 
 class Drives {
 public:
+    enum { DRIVE_C = 2, DRIVE_D = 3 };
+    static constexpr int max_path = 64;  // "D:\MUSIC\ROCK", as DOS limits it
+    static constexpr int max_searches = 64;
+
     // drive_d: host directory for D (must exist; empty: no drive D).
     explicit Drives(const std::string& drive_d);
     ~Drives();
 
+    // Whether `path` can serve as drive D; if not, `why` names it and the reason.
+    static bool usable_directory(const std::string& path, std::string* why);
+
     int setdisk(int drive);                      // 0 = A:; returns number of drives
     int current_drive() const;
     int chdir(const char* dos_path);             // 0 or -1
-    bool getcwd(char* buffer, int length) const; // "D:\MUSIC"
+    // "D:\MUSIC", "D:\" for a root; cut to length - 1 characters, false then.
+    bool getcwd(char* buffer, int length) const;
 
     // Directory search in the current directory of the current drive (or the
-    // drive/path in the pattern). Handle is stored by the caller.
+    // drive/path in the pattern). Handle is stored by the caller. The search
+    // works on a snapshot taken by findfirst; its handle is free again once
+    // findnext has reported the end, and at most max_searches stay open (the
+    // oldest goes first). 0 when an entry was found, -1 otherwise.
     int findfirst(const char* pattern, int attrib, uint32_t* handle, DosEntry* out);
     int findnext(uint32_t handle, DosEntry* out);
 

@@ -1,4 +1,5 @@
-// Drives and directories of the host run-time.
+// Drives and directories of the host run-time. A search's handle lives in
+// the caller's ffblk, in the bytes DOS reserves for its own search state.
 #include <string.h>
 
 #include "runtime/host/host.h"
@@ -6,13 +7,45 @@
 #include "vpc/machine.h"
 
 namespace pc {
+namespace {
+
+static_assert(sizeof(ffblk::ff_reserved) >= sizeof(uint32_t));
+
+int found(int result, const vpc::DosEntry& entry, ffblk* ff) {
+    if (result != 0) return -1;
+    ff->ff_attrib = entry.attrib;
+    ff->ff_ftime = 0;
+    ff->ff_fdate = 0;
+    ff->ff_fsize = entry.size;
+    memcpy(ff->ff_name, entry.name, sizeof ff->ff_name);
+    return 0;
+}
+
+}  // namespace
 
 int setdisk(int drive) { return host::machine().drives().setdisk(drive); }
 int chdir(const char* path) { return host::machine().drives().chdir(path); }
+
 char* getcwd(char* buffer, int length) {
-    return host::machine().drives().getcwd(buffer, length) ? buffer : nullptr;
+    if (!buffer || length <= 0) return nullptr;
+    host::machine().drives().getcwd(buffer, length);
+    return buffer;
 }
-int findfirst(const char*, ffblk*, int) { return -1; }
-int findnext(ffblk*) { return -1; }
+
+int findfirst(const char* pattern, ffblk* ff, int attrib) {
+    uint32_t handle = 0;
+    vpc::DosEntry entry{};
+    int result = host::machine().drives().findfirst(pattern, attrib, &handle, &entry);
+    memset(ff->ff_reserved, 0, sizeof ff->ff_reserved);
+    memcpy(ff->ff_reserved, &handle, sizeof handle);
+    return found(result, entry, ff);
+}
+
+int findnext(ffblk* ff) {
+    uint32_t handle;
+    memcpy(&handle, ff->ff_reserved, sizeof handle);
+    vpc::DosEntry entry{};
+    return found(host::machine().drives().findnext(handle, &entry), entry, ff);
+}
 
 }  // namespace pc

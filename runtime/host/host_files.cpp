@@ -1,8 +1,14 @@
-// Files of the host run-time: read-only streams over the drives' host files.
-#include <stdio.h>
+// Files of the host run-time: read-only streams over host files the drives
+// resolved. The player reads a whole stream through fgetc, one byte a call,
+// so that stays a bare unlocked getc. End-of-file and error state are the
+// host stdio's own, which keeps them exactly as C defines them.
+#include "runtime/host/host_files.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <string.h>
 
 #include "runtime/host/host.h"
-#include "runtime/pc.h"
 #include "vpc/machine.h"
 
 namespace pc {
@@ -11,22 +17,54 @@ struct FILE {
     ::FILE* host;
 };
 
-FILE* fopen(const char* name, const char*) {
-    ::FILE* host = host::machine().drives().open_file(name);
-    if (!host) return nullptr;
-    return new FILE{host};
+namespace host {
+
+pc::FILE* adopt_file(::FILE* file) { return file ? new pc::FILE{file} : nullptr; }
+
+}  // namespace host
+
+FILE* fopen(const char* name, const char* mode) {
+    // The drives are read-only.
+    if (!mode || mode[0] != 'r' || strchr(mode, '+')) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return host::adopt_file(host::machine().drives().open_file(name));
 }
+
 int fclose(FILE* file) {
     if (!file) return END_OF_FILE;
-    ::fclose(file->host);
+    int result = ::fclose(file->host);
     delete file;
-    return 0;
+    return result == 0 ? 0 : END_OF_FILE;
 }
-int fgetc(FILE* file) { return ::fgetc(file->host); }
-int fseek(FILE* file, int32_t offset, int whence) { return ::fseek(file->host, offset, whence); }
-int32_t ftell(FILE* file) { return int32_t(::ftell(file->host)); }
-void rewind(FILE* file) { ::rewind(file->host); }
-int feof(FILE* file) { return ::feof(file->host); }
-int ferror(FILE* file) { return ::ferror(file->host); }
+
+// A stream that failed to open reads as empty and failed, not as a crash.
+int fgetc(FILE* file) { return file ? getc_unlocked(file->host) : END_OF_FILE; }
+
+int fseek(FILE* file, int32_t offset, int whence) {
+    if (!file) return -1;
+    int host_whence;
+    switch (whence) {
+    case FROM_START: host_whence = SEEK_SET; break;
+    case FROM_HERE: host_whence = SEEK_CUR; break;
+    case FROM_END: host_whence = SEEK_END; break;
+    default: errno = EINVAL; return -1;
+    }
+    return ::fseek(file->host, offset, host_whence) == 0 ? 0 : -1;
+}
+
+int32_t ftell(FILE* file) {
+    if (!file) return -1;
+    long position = ::ftell(file->host);
+    return position > INT32_MAX ? INT32_MAX : int32_t(position);
+}
+
+void rewind(FILE* file) {
+    if (file) ::rewind(file->host);
+}
+
+int feof(FILE* file) { return file ? ::feof(file->host) != 0 : 1; }
+int ferror(FILE* file) { return file ? ::ferror(file->host) != 0 : 1; }
 
 }  // namespace pc

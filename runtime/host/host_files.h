@@ -1,0 +1,11 @@
+// The host run-time's file streams, for the front end and tests.
+#pragma once
+#include <stdio.h>
+#include "runtime/pc.h"
+
+namespace pc::host {
+
+// A run-time stream over an open host file, which it owns from now on.
+pc::FILE* adopt_file(::FILE* host);
+
+}  // namespace pc::host
