@@ -73,6 +73,12 @@ void PlayerRig::graphics() {
 
 void PlayerRig::start() { StartPlayer(state_.get()); }
 
+void PlayerRig::browser_key(uint8_t byte) {
+    hold(byte);
+    state_->w = 49001;
+    BrowserPass(state_.get());
+}
+
 ProgramEnd PlayerRig::run_program(const std::string& script) {
     app::KeyScript keys;
     std::string error;
@@ -143,6 +149,35 @@ std::unique_ptr<vpc::Vga> ReferenceScreen() {
     auto vga = std::make_unique<vpc::Vga>();
     vga->initgraph();
     return vga;
+}
+
+std::string BrowserDifference(const vpc::Vga& vga, const std::string& path,
+                              const std::vector<std::string>& names, int cell,
+                              Highlight highlight) {
+    auto ref = ReferenceScreen();
+    ref->outtextxy(10, 328, path.c_str());
+    std::string diff = Difference(vga, *ref, 10, 328, 639, 336);
+    if (!diff.empty()) return "path line: " + diff;
+    for (int n = 0; n < 100; n++) {
+        int left = 10 + 112 * (n % 5), top = 160 + 8 * (n / 5);
+        std::string name = n < (int)names.size() ? names[n] : "";
+        if (n == cell && highlight != Highlight::None) {
+            ref->setfillstyle(pc::SOLID_FILL, pc::WHITE);
+            ref->bar(left, top, left + (highlight == Highlight::Wide ? 104 : 94), top + 7);
+            ref->setcolor(pc::BLACK);
+        }
+        ref->outtextxy(left, top, name.c_str());
+        ref->setcolor(pc::WHITE);
+        diff = Difference(vga, *ref, left, top, left + 111, top + 7);
+        if (!diff.empty()) return "cell " + std::to_string(n) + " (" + name + "): " + diff;
+    }
+    return "";
+}
+
+std::vector<std::string> Listing(const Player& s) {
+    std::vector<std::string> names;
+    for (int i = 0; i < s.d; i++) names.emplace_back(s.dir[i]);
+    return names;
 }
 
 }  // namespace player_test

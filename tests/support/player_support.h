@@ -61,6 +61,8 @@ public:
     void start();
     // The byte port 0x60 holds from now on.
     void hold(uint8_t byte) { machine_->keyboard().send(byte); }
+    // One browser pass that finds `byte` with the pacing counter ready.
+    void browser_key(uint8_t byte);
 
     // Runs kuvo_main with a key script ("200ms Down 100ms Enter 1s"); the
     // program is stopped at its first keyboard read after the script's end.
@@ -89,5 +91,17 @@ std::string Difference(const vpc::Vga& actual, const vpc::Vga& expected, int lef
 
 // A screen in graphics mode to draw a reference rendering on.
 std::unique_ptr<vpc::Vga> ReferenceScreen();
+
+enum class Highlight { None, Wide, Narrow };
+
+// "" when the browser's grid cells show `names` (cell 0 first; cells past
+// the end empty) with `cell` highlighted as given, and the path line shows
+// `path`; else what differs.
+std::string BrowserDifference(const vpc::Vga& vga, const std::string& path,
+                              const std::vector<std::string>& names, int cell,
+                              Highlight highlight);
+
+// The listing entries in use, dir[0] to dir[d - 1].
+std::vector<std::string> Listing(const Player& s);
 
 }  // namespace player_test
