@@ -344,6 +344,7 @@ TEST_F(DrivesTest, RefusesWhatIsNoFileOfTheDrive) {
     tree.file("outside.mp3", "");  // a host name only: aliased, never by its raw form
     drives.setdisk(3);
     drives.chdir("MUSIC");
+    std::string host_path = "D:\\" + tree.root().substr(1) + "\\README.TXT";
     struct Case {
         const char* name;
         int error;
@@ -359,7 +360,7 @@ TEST_F(DrivesTest, RefusesWhatIsNoFileOfTheDrive) {
         {"D:\\..\\README.TXT", ENOENT},
         {"/etc/passwd", ENOENT},
         {"\\etc\\passwd", ENOENT},
-        {("D:\\" + tree.root().substr(1) + "\\README.TXT").c_str(), ENOENT},
+        {host_path.c_str(), ENOENT},
         {"track one.mp3", ENOENT},
         {"ROCK\\track one.mp3", ENOENT},
         {"..\\.hidden", ENOENT},
