@@ -31,7 +31,7 @@ std::string Numbered(const char* stem, int i, const char* ext = "") {
     return name;
 }
 
-class BrowserTest : public ::testing::Test {
+class Browser : public ::testing::Test {
 protected:
     void Start() {
         RigOptions options;
@@ -69,7 +69,7 @@ protected:
     std::unique_ptr<PlayerRig> rig;
 };
 
-TEST_F(BrowserTest, RootListsDotDotThenDirectoriesThenFiles) {
+TEST_F(Browser, RootListsDotDotThenDirectoriesThenFiles) {
     tree.dir("TALKS");
     tree.dir("MUSIC");
     tree.file("Z.MP3");
@@ -86,7 +86,7 @@ TEST_F(BrowserTest, RootListsDotDotThenDirectoriesThenFiles) {
     EXPECT_EQ(Screen("D:\\", listing, Highlight::Wide), "");
 }
 
-TEST_F(BrowserTest, EmptyDirectoriesListDotDotAlone) {
+TEST_F(Browser, EmptyDirectoriesListDotDotAlone) {
     tree.dir("EMPTY");
     Start();
     EXPECT_EQ(Listing(s()), (Names{DOTDOT, "EMPTY"}));
@@ -96,7 +96,7 @@ TEST_F(BrowserTest, EmptyDirectoriesListDotDotAlone) {
     EXPECT_EQ(Screen("D:\\EMPTY", {DOTDOT}, Highlight::Wide), "");
 }
 
-TEST_F(BrowserTest, SubdirectoryLeavesOutItsOwnDotEntries) {
+TEST_F(Browser, SubdirectoryLeavesOutItsOwnDotEntries) {
     tree.dir("MUSIC/ROCK");
     tree.file("MUSIC/B.MP3");
     tree.file("TOP.MP3");
@@ -109,7 +109,7 @@ TEST_F(BrowserTest, SubdirectoryLeavesOutItsOwnDotEntries) {
     EXPECT_EQ(Screen("D:\\MUSIC", listing, Highlight::Wide), "");
 }
 
-TEST_F(BrowserTest, ParentHighlightsTheDirectoryLeftWithTheNarrowBar) {
+TEST_F(Browser, ParentHighlightsTheDirectoryLeftWithTheNarrowBar) {
     tree.dir("ALPHA");
     tree.dir("MUSIC/JAZZ");
     tree.dir("MUSIC/ROCK/SEVENTIE");
@@ -134,7 +134,7 @@ TEST_F(BrowserTest, ParentHighlightsTheDirectoryLeftWithTheNarrowBar) {
     EXPECT_EQ(Screen("D:\\", root, Highlight::Narrow), "");
 }
 
-TEST_F(BrowserTest, ParentOfTheRootListsTheRootAgain) {
+TEST_F(Browser, ParentOfTheRootListsTheRootAgain) {
     tree.dir("MUSIC");
     tree.file("A.MP3");
     Start();
@@ -145,7 +145,7 @@ TEST_F(BrowserTest, ParentOfTheRootListsTheRootAgain) {
     EXPECT_EQ(Screen("D:\\", root, Highlight::Narrow), "");
 }
 
-TEST_F(BrowserTest, ParentScrollsToADirectoryLeftBeyondTheFirstScreen) {
+TEST_F(Browser, ParentScrollsToADirectoryLeftBeyondTheFirstScreen) {
     Names root = {DOTDOT};
     for (int i = 0; i < 150; i++) {
         tree.dir(Numbered("D", i));
@@ -169,7 +169,7 @@ TEST_F(BrowserTest, ParentScrollsToADirectoryLeftBeyondTheFirstScreen) {
     EXPECT_EQ(Listing(s()), (Names{DOTDOT, "INSIDE.TXT"}));
 }
 
-TEST_F(BrowserTest, EnterWhileScrolledEntersThatDirectoryAndStartsAtTheTop) {
+TEST_F(Browser, EnterWhileScrolledEntersThatDirectoryAndStartsAtTheTop) {
     for (int i = 0; i < 120; i++) tree.dir(Numbered("D", i));
     tree.file("D107/X.TXT");
     Start();
@@ -192,7 +192,7 @@ Names FillFiles(TempTree& tree, int entries) {
     return names;
 }
 
-TEST_F(BrowserTest, HundredEntriesNeverScroll) {
+TEST_F(Browser, HundredEntriesNeverScroll) {
     Names names = FillFiles(tree, 100);
     Start();
     Key(KEY_DOWN, 19);
@@ -203,7 +203,7 @@ TEST_F(BrowserTest, HundredEntriesNeverScroll) {
     EXPECT_EQ(Screen("D:\\", names, Highlight::Wide), "");
 }
 
-TEST_F(BrowserTest, HundredAndFirstEntryShowsAfterOneScroll) {
+TEST_F(Browser, HundredAndFirstEntryShowsAfterOneScroll) {
     Names names = FillFiles(tree, 101);
     Start();
     Key(KEY_DOWN, 19);
@@ -225,7 +225,7 @@ TEST_F(BrowserTest, HundredAndFirstEntryShowsAfterOneScroll) {
     EXPECT_EQ(Screen("D:\\", names, Highlight::Wide), "");
 }
 
-TEST_F(BrowserTest, DownFromTheBottomRowOntoAShortNextRowScrolls) {
+TEST_F(Browser, DownFromTheBottomRowOntoAShortNextRowScrolls) {
     Names names = FillFiles(tree, 103);  // entries 100-102 in the row below the grid
     Start();
     Key(KEY_DOWN, 19);
@@ -241,7 +241,7 @@ TEST_F(BrowserTest, DownFromTheBottomRowOntoAShortNextRowScrolls) {
     EXPECT_EQ(Difference(rig->vga(), *blank, 1, 320, 638, 321), "");
 }
 
-TEST_F(BrowserTest, DownWithoutAnEntryBelowLandsOnTheLastEntry) {
+TEST_F(Browser, DownWithoutAnEntryBelowLandsOnTheLastEntry) {
     struct Case {
         int rights;  // from entry 0
         int landed;
@@ -265,7 +265,7 @@ TEST_F(BrowserTest, DownWithoutAnEntryBelowLandsOnTheLastEntry) {
     EXPECT_EQ(Screen("D:\\", names, Highlight::Wide), "");
 }
 
-TEST_F(BrowserTest, MovesThatCannotActChangeNothing) {
+TEST_F(Browser, MovesThatCannotActChangeNothing) {
     struct Case {
         const char* what;
         int downs, rights;
@@ -298,7 +298,7 @@ TEST_F(BrowserTest, MovesThatCannotActChangeNothing) {
     }
 }
 
-TEST_F(BrowserTest, MovesThatActHighlightTheNewCell) {
+TEST_F(Browser, MovesThatActHighlightTheNewCell) {
     Names names = FillFiles(tree, 8);
     Start();
     struct Step {
@@ -314,7 +314,7 @@ TEST_F(BrowserTest, MovesThatActHighlightTheNewCell) {
     }
 }
 
-TEST_F(BrowserTest, ListingStopsAtFiveHundredEntries) {
+TEST_F(Browser, ListingStopsAtFiveHundredEntries) {
     struct Case {
         int dirs, files;
         int m;
@@ -349,7 +349,7 @@ TEST_F(BrowserTest, ListingStopsAtFiveHundredEntries) {
     }
 }
 
-TEST_F(BrowserTest, ChildPathTooLongForTheBufferIsNotEntered) {
+TEST_F(Browser, ChildPathTooLongForTheBufferIsNotEntered) {
     // D:\AAAAAAAA\...\FFFFFFFF is 56 characters.
     std::string deep;
     for (char c = 'A'; c <= 'F'; c++) deep += std::string(8, c) + "/";
@@ -377,7 +377,7 @@ TEST_F(BrowserTest, ChildPathTooLongForTheBufferIsNotEntered) {
     EXPECT_EQ(Cwd(), path + "\\GG");
 }
 
-TEST_F(BrowserTest, DirectoryThatCannotBeEnteredLeavesTheBrowserAsItWas) {
+TEST_F(Browser, DirectoryThatCannotBeEnteredLeavesTheBrowserAsItWas) {
     tree.dir("GONE");
     tree.dir("KEEP");
     tree.file("A.TXT");
@@ -397,7 +397,7 @@ TEST_F(BrowserTest, DirectoryThatCannotBeEnteredLeavesTheBrowserAsItWas) {
     EXPECT_EQ(Cwd(), "D:\\KEEP");
 }
 
-TEST_F(BrowserTest, EnterOnAFileThatIsNoMp3OnlyResetsThePacing) {
+TEST_F(Browser, EnterOnAFileThatIsNoMp3OnlyResetsThePacing) {
     for (const char* name : {"README.TXT", "NODOT", "SONG.MP2", "SONG.MP", "SONG.M3"}) tree.file(name);
     Start();
     const Names listing = Listing(s());
@@ -417,7 +417,7 @@ TEST_F(BrowserTest, EnterOnAFileThatIsNoMp3OnlyResetsThePacing) {
     }
 }
 
-TEST_F(BrowserTest, Mp3NameIsPlayedNotEnteredEvenForADirectory) {
+TEST_F(Browser, Mp3NameIsPlayedNotEnteredEvenForADirectory) {
     tree.dir("ALBUM.MP3");
     tree.file("ALBUM.MP3/INSIDE.TXT");
     tree.file("SONG.MP3", std::string(300, '\0'));
@@ -446,7 +446,7 @@ TEST(Mp3Name, TheTextAfterTheLastDotMustBeExactlyMp3) {
         EXPECT_EQ(IsMp3Name(c.name), c.mp3) << '"' << c.name << '"';
 }
 
-TEST_F(BrowserTest, KeysOfThePlaybackRunDoNothingInTheBrowser) {
+TEST_F(Browser, KeysOfThePlaybackRunDoNothingInTheBrowser) {
     tree.dir("MUSIC");
     tree.file("A.MP3", std::string(300, '\0'));
     Start();
@@ -476,7 +476,7 @@ TEST_F(BrowserTest, KeysOfThePlaybackRunDoNothingInTheBrowser) {
     }
 }
 
-TEST_F(BrowserTest, RedrawShowsTheFirstRowWithTheSameCellNarrow) {
+TEST_F(Browser, RedrawShowsTheFirstRowWithTheSameCellNarrow) {
     Names names = FillFiles(tree, 130);
     Start();
     Key(KEY_DOWN, 22);  // z = 3, cell 95

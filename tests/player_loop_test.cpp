@@ -39,7 +39,7 @@ std::string ShortStream() {
     return bytes;
 }
 
-TEST(StartUp, SetsStartValuesAndDrawsTheFurnitureAndTheRoot) {
+TEST(PlayerStartUp, SetsStartValuesAndDrawsTheFurnitureAndTheRoot) {
     TempTree tree;
     tree.dir("MUSIC");
     tree.file("A.MP3");
@@ -95,7 +95,7 @@ long PassesUntil(PlayerRig& rig, const std::function<bool()>& acted, long limit)
     return -1;
 }
 
-TEST(Pacing, NoBrowserKeyActsBefore49001PassesHaveGoneBy) {
+TEST(BrowserPacing, NoBrowserKeyActsBefore49001PassesHaveGoneBy) {
     struct Case {
         const char* what;
         uint8_t key;
@@ -130,7 +130,7 @@ TEST(Pacing, NoBrowserKeyActsBefore49001PassesHaveGoneBy) {
     }
 }
 
-TEST(Pacing, HeldKeyRepeatsEvery49001PassesAndStopsOnRelease) {
+TEST(BrowserPacing, HeldKeyRepeatsEvery49001PassesAndStopsOnRelease) {
     TempTree tree;
     for (int i = 0; i < 30; i++) tree.file("F" + std::to_string(i) + ".TXT");
     RigOptions options;
@@ -156,16 +156,16 @@ TEST(Pacing, HeldKeyRepeatsEvery49001PassesAndStopsOnRelease) {
     EXPECT_EQ(s.w, 49001u);  // capped: it cannot wrap
 }
 
-class ProgramTest : public ::testing::Test {
+class PlayerProgram : public ::testing::Test {
 protected:
-    ProgramTest() {
+    PlayerProgram() {
         tree.dir("MUSIC/ROCK");
         tree.file("A.MP3", ShortStream());
     }
     TempTree tree;
 };
 
-TEST_F(ProgramTest, StaysInTheBrowserWithoutKeys) {
+TEST_F(PlayerProgram, StaysInTheBrowserWithoutKeys) {
     PlayerRig rig(tree.root());
     auto end = rig.run_program("5s");
     EXPECT_FALSE(end.exited);
@@ -173,7 +173,7 @@ TEST_F(ProgramTest, StaysInTheBrowserWithoutKeys) {
               "");
 }
 
-TEST_F(ProgramTest, ArrowsAndEnterWalkTheTree) {
+TEST_F(PlayerProgram, ArrowsAndEnterWalkTheTree) {
     PlayerRig rig(tree.root());
     auto end = rig.run_program("300ms Right 150ms Enter 150ms Right 150ms Enter 150ms Enter 300ms");
     EXPECT_FALSE(end.exited);
@@ -181,7 +181,7 @@ TEST_F(ProgramTest, ArrowsAndEnterWalkTheTree) {
     EXPECT_EQ(BrowserDifference(rig.vga(), "D:\\MUSIC", {DOTDOT, "ROCK"}, 1, Highlight::Narrow), "");
 }
 
-TEST_F(ProgramTest, KeysTooSoonAfterStartUpDoNothing) {
+TEST_F(PlayerProgram, KeysTooSoonAfterStartUpDoNothing) {
     PlayerRig rig(tree.root());
     // Start-up itself takes ~111 ms of decoder waits; a tap right after it
     // falls inside the first 49000 passes.
@@ -191,7 +191,7 @@ TEST_F(ProgramTest, KeysTooSoonAfterStartUpDoNothing) {
               "");
 }
 
-TEST_F(ProgramTest, OneKeyAfterARunStartsNothing) {
+TEST_F(PlayerProgram, OneKeyAfterARunStartsNothing) {
     PlayerRig rig(tree.root());
     // A.MP3 plays to its end; its file stays open there. The 1 key in the
     // browser must not replay it (its header would now read as end of file).

@@ -23,9 +23,9 @@ RigOptions Bare() {
     return options;
 }
 
-class ScreenTest : public ::testing::Test {
+class PlayerScreen : public ::testing::Test {
 protected:
-    ScreenTest() : rig("", Bare()) { rig.graphics(); }
+    PlayerScreen() : rig("", Bare()) { rig.graphics(); }
     vpc::Vga& screen() { return rig.vga(); }
     PlayerRig rig;
 };
@@ -45,15 +45,15 @@ struct ClockCase {
     const char* shown;
 };
 
-class ClockTest : public ScreenTest, public ::testing::WithParamInterface<ClockCase> {};
+class PlayerClock : public PlayerScreen, public ::testing::WithParamInterface<ClockCase> {};
 
-TEST_P(ClockTest, ShowsMinutesAndSecondsOverTheLastTime) {
+TEST_P(PlayerClock, ShowsMinutesAndSecondsOverTheLastTime) {
     OutClock(3599);  // a wider time first: the box must be blanked
     OutClock(GetParam().seconds);
     EXPECT_EQ(Difference(screen(), *ClockReference(GetParam().shown)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, ClockTest,
+INSTANTIATE_TEST_SUITE_P(Times, PlayerClock,
                          ::testing::Values(ClockCase{0, "00:00"}, ClockCase{9, "00:09"},
                                            ClockCase{10, "00:10"}, ClockCase{59, "00:59"},
                                            ClockCase{60, "01:00"}, ClockCase{65, "01:05"},
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Times, ClockTest,
                                            // A decoder answering 0xFFFF, or worse.
                                            ClockCase{-1, "00:00"}, ClockCase{-32768, "00:00"}));
 
-TEST_F(ScreenTest, ClockFromHundredMinutesKeepsOffTheColonAndInsideTheBox) {
+TEST_F(PlayerScreen, ClockFromHundredMinutesKeepsOffTheColonAndInsideTheBox) {
     struct Case {
         int16_t seconds;
         const char* minutes;
@@ -80,7 +80,7 @@ TEST_F(ScreenTest, ClockFromHundredMinutesKeepsOffTheColonAndInsideTheBox) {
     }
 }
 
-TEST_F(ScreenTest, ClockLeavesSizeOneTextInWhite) {
+TEST_F(PlayerScreen, ClockLeavesSizeOneTextInWhite) {
     auto ref = ReferenceScreen();
     ref->outtextxy(100, 400, "Ag");
     for (int16_t seconds : {65, 6000}) {
@@ -97,7 +97,7 @@ std::string ConsoleRow(const vpc::Vga& vga, int row, int from, int to) {
     return text;
 }
 
-TEST_F(ScreenTest, VolumeTextLeavesNoStrayDigit) {
+TEST_F(PlayerScreen, VolumeTextLeavesNoStrayDigit) {
     struct Case {
         uint16_t before, after;
         const char* shown;
@@ -110,7 +110,7 @@ TEST_F(ScreenTest, VolumeTextLeavesNoStrayDigit) {
     }
 }
 
-TEST_F(ScreenTest, EffectLabelsRecolourTheSamePixels) {
+TEST_F(PlayerScreen, EffectLabelsRecolourTheSamePixels) {
     struct Case {
         void (*draw)(int16_t on);
         const char* text;
@@ -135,7 +135,7 @@ TEST_F(ScreenTest, EffectLabelsRecolourTheSamePixels) {
     }
 }
 
-TEST_F(ScreenTest, ClearReportBlanksOnlyTheReportColumns) {
+TEST_F(PlayerScreen, ClearReportBlanksOnlyTheReportColumns) {
     for (int row = 1; row <= 10; row++) {
         pc::gotoxy(1, row);
         pc::printf("%s", std::string(40, 'X').c_str());
@@ -156,9 +156,9 @@ struct CellCase {
     int right;  // bar's right edge from the cell origin
 };
 
-class CellTest : public ScreenTest, public ::testing::WithParamInterface<CellCase> {};
+class PlayerCell : public PlayerScreen, public ::testing::WithParamInterface<CellCase> {};
 
-TEST_P(CellTest, MarkDrawsTheBarAndUnmarkLeavesOnlyTheName) {
+TEST_P(PlayerCell, MarkDrawsTheBarAndUnmarkLeavesOnlyTheName) {
     const CellCase c = GetParam();
     const char* name = "NAMEDNAME.MP3";  // 13 characters: the widest entry
     int left = 10 + 112 * (c.cell % 5), top = 160 + 8 * (c.cell / 5);
@@ -179,14 +179,14 @@ TEST_P(CellTest, MarkDrawsTheBarAndUnmarkLeavesOnlyTheName) {
     EXPECT_EQ(Difference(screen(), *before), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, CellTest,
+INSTANTIATE_TEST_SUITE_P(Cells, PlayerCell,
                          ::testing::Values(CellCase{0, CELL_WIDE, 104}, CellCase{0, CELL_NARROW, 94},
                                            CellCase{4, CELL_WIDE, 104}, CellCase{4, CELL_NARROW, 94},
                                            CellCase{57, CELL_NARROW, 94},
                                            CellCase{99, CELL_WIDE, 104},
                                            CellCase{99, CELL_NARROW, 94}));
 
-TEST_F(ScreenTest, PlayRowMarkAndUnmark) {
+TEST_F(PlayerScreen, PlayRowMarkAndUnmark) {
     for (int16_t row : {0, 31}) {
         SCOPED_TRACE(row);
         const char* label = "Artist  Song ";
@@ -209,7 +209,7 @@ TEST_F(ScreenTest, PlayRowMarkAndUnmark) {
     }
 }
 
-TEST_F(ScreenTest, ClearLowerRemovesPanelPathAndRowsButNothingAbove) {
+TEST_F(PlayerScreen, ClearLowerRemovesPanelPathAndRowsButNothingAbove) {
     OutEnhancer(0);
     OutClock(65);
     ClearPanel();
@@ -225,7 +225,7 @@ TEST_F(ScreenTest, ClearLowerRemovesPanelPathAndRowsButNothingAbove) {
     EXPECT_EQ(Difference(screen(), *ref), "");
 }
 
-TEST_F(ScreenTest, PathLineReplacesALongerPath) {
+TEST_F(PlayerScreen, PathLineReplacesALongerPath) {
     ClearPanel();
     OutPath("D:\\MUSIC\\ROCK\\SEVENTIES");
     OutPath("D:\\");
@@ -234,7 +234,7 @@ TEST_F(ScreenTest, PathLineReplacesALongerPath) {
     EXPECT_EQ(Difference(screen(), *ref, 0, 324, 639, 479), "");
 }
 
-TEST_F(ScreenTest, EveryOperationLeavesWhiteAsTheDrawingColour) {
+TEST_F(PlayerScreen, EveryOperationLeavesWhiteAsTheDrawingColour) {
     struct Case {
         const char* name;
         std::function<void()> draw;
