@@ -1,0 +1,148 @@
+// The ID3v1 tag display on console rows 3 to 8, against the console dump.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "player/screen.h"
+#include "player/tag.h"
+#include "runtime/pc.h"
+#include "support/player_support.h"
+#include "support/playback_support.h"
+
+using playback_test::Rig;
+using playback_test::Tag;
+
+namespace {
+
+// Thirty characters each, so every field fills its width.
+const std::string kTitle = "Title of a song in thirty char";
+const std::string kArtist = "An artist with a thirty name..";
+const std::string kAlbum = "The album, thirty characters .";
+const std::string kComment = "Comment: thirty characters ok!";
+
+// The report area of a console row: columns 1-60, trailing spaces removed
+// (the volume text sits at column 68).
+std::string Report(const Rig& rig, int row) {
+    std::string text = rig.row(row).substr(0, 60);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+class TagDisplay : public ::testing::Test {
+protected:
+    TagDisplay() : rig(d.root()) { rig.start(); }
+
+    // A playback run's report area: blanked, then the tag of `bytes`.
+    void Show(const std::string& bytes) {
+        d.file("T.MP3", bytes);
+        Player& s = rig.s();
+        s.fp = pc::fopen("T.MP3", "rb");
+        ASSERT_NE(s.fp, nullptr);
+        ClearReport();
+        OutTag(&s);
+        pc::fclose(s.fp);
+        s.fp = nullptr;
+    }
+    // A display of an earlier file: every field of 'x'.
+    void ShowEarlier() {
+        std::string x(30, 'x');
+        Show("audio" + Tag(x, x, x, "xxxx", x, 140));
+    }
+
+    player_test::TempTree d;
+    Rig rig;
+};
+
+TEST_F(TagDisplay, FullTagTakesRowsThreeToEightAtFullWidth) {
+    ShowEarlier();
+    Show("audio bytes" + Tag(kTitle, kArtist, kAlbum, "1999", kComment, 17));
+    EXPECT_EQ(Report(rig, 2), "");
+    EXPECT_EQ(Report(rig, 3), "nasvanie: " + kTitle);
+    EXPECT_EQ(Report(rig, 4), "ispolnitel: " + kArtist);
+    EXPECT_EQ(Report(rig, 5), "albom: " + kAlbum);
+    EXPECT_EQ(Report(rig, 6), "god: 1999");
+    EXPECT_EQ(Report(rig, 7), "kommentariy: " + kComment);
+    EXPECT_EQ(Report(rig, 8), "ganr: Rock");
+    EXPECT_EQ(Report(rig, 9), "");
+}
+
+TEST_F(TagDisplay, NulFillIsWrittenAsNulCellsOverTheEarlierDisplay) {
+    ShowEarlier();
+    Show(Tag("Song", "Band", "", "", "", 0, '\0'));
+    EXPECT_EQ(Report(rig, 3), "nasvanie: Song");
+    EXPECT_EQ(Report(rig, 4), "ispolnitel: Band");
+    // Columns 11-40 of row 3 hold the title field; the earlier 'x' past
+    // column 31 is overwritten too.
+    for (int col = 15; col <= 40; col++) EXPECT_EQ(rig.vga().cell(col, 3), 0) << col;
+    for (int col = 8; col <= 37; col++) EXPECT_EQ(rig.vga().cell(col, 5), 0) << col;
+    EXPECT_EQ(rig.vga().cell(41, 3), ' ');
+}
+
+TEST_F(TagDisplay, LineFeedInsideAFieldMovesTheRestDown) {
+    Show(Tag("AB\nCD", "Artist", "Album", "2001", "Note", 0));
+    EXPECT_EQ(Report(rig, 3), "nasvanie: AB");
+    EXPECT_EQ(Report(rig, 4), "CD");
+    EXPECT_EQ(Report(rig, 5), "ispolnitel: Artist");
+    EXPECT_EQ(Report(rig, 6), "albom: Album");
+    EXPECT_EQ(Report(rig, 7), "god: 2001");
+    EXPECT_EQ(Report(rig, 8), "kommentariy: Note");
+    EXPECT_EQ(Report(rig, 9), "ganr: Blues");
+}
+
+TEST_F(TagDisplay, GenreByteNamesFromTheTable) {
+    struct Case {
+        int genre;
+        const char* shown;
+    };
+    for (Case c : {Case{0, "Blues"}, Case{19, "Industial"}, Case{48, "Echnic"}, Case{89, "Bluegras"},
+                   Case{118, "Rhitmic Soul"}, Case{140, "Contemporary Christian"},
+                   Case{147, "Synthpop"}, Case{148, "Not Present"}, Case{255, "Not Present"}}) {
+        SCOPED_TRACE(c.genre);
+        Show(Tag("t", "a", "b", "1", "c", c.genre));
+        EXPECT_EQ(Report(rig, 8), std::string("ganr: ") + c.shown);
+    }
+}
+
+TEST_F(TagDisplay, NoTagShowsNothingAndLeavesTextPastColumn31) {
+    const std::string earlier_tail(9, 'x');  // columns 32-40 of the title row
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string tab = Tag(kTitle, kArtist);
+    tab[2] = 'B';
+    std::string lower = Tag(kTitle, kArtist);
+    lower[0] = 't';
+    for (const Case& c : {Case{"TAB", "audio" + tab}, Case{"lower case", lower},
+                          Case{"no tag", std::string(3000, 'U')}, Case{"empty", ""},
+                          // Under 128 bytes: nothing before the start to read.
+                          Case{"short TAG file", "TAG" + std::string(100, 'y')},
+                          Case{"127 bytes", Tag(kTitle, kArtist).substr(0, 127)}}) {
+        SCOPED_TRACE(c.what);
+        ShowEarlier();
+        Show(c.bytes);
+        EXPECT_EQ(Report(rig, 3), std::string(31, ' ') + earlier_tail);
+        EXPECT_EQ(Report(rig, 6), "");
+        EXPECT_EQ(Report(rig, 8), "");
+    }
+}
+
+TEST_F(TagDisplay, FileOfExactlyATagIsShown) {
+    Show(Tag(kTitle, kArtist, kAlbum, "1999", kComment, 1));
+    EXPECT_EQ(Report(rig, 3), "nasvanie: " + kTitle);
+    EXPECT_EQ(Report(rig, 8), "ganr: Classic Rock");
+}
+
+TEST(TagInARun, ShownUnderTheHeaderReport) {
+    player_test::TempTree d;
+    std::string mp3 = playback_test::Untagged(playback_test::Fixture("stereo-44k-128.mp3"));
+    d.file("SONG.MP3", mp3.substr(0, 1500) + Tag(kTitle, kArtist, kAlbum, "1999", kComment, 17));
+    Rig rig(d.root());
+    rig.start();
+    ASSERT_FALSE(rig.play("SONG.MP3").exited);
+    EXPECT_EQ(Report(rig, 1), "mpeg 1 layer III 128 kbps 44100 Hz");
+    EXPECT_EQ(Report(rig, 3), "nasvanie: " + kTitle);
+    EXPECT_EQ(Report(rig, 8), "ganr: Rock");
+}
+
+}  // namespace
