@@ -1,21 +1,343 @@
 #include "vpc/vs1001/board.h"
 
+#include <stdio.h>
+
+#include "vpc/vs1001/board_log.h"
+#include "vpc/vs1001/playback.h"
+#include "vpc/vs1001/sine_tone.h"
+#include "vpc/vs1001/vcd_writer.h"
+
 namespace vpc::vs1001 {
+namespace {
 
-struct Board::Impl {};
+// Data-port bits as the PC drives them.
+constexpr uint8_t sci_data = 0x01;  // complemented
+constexpr uint8_t sci_clock = 0x02;
+constexpr uint8_t sci_select = 0x04;
+constexpr uint8_t sdi_data = 0x08;  // complemented
+constexpr uint8_t sdi_clock = 0x10;
+constexpr uint8_t sdi_marker = 0x20;
 
-Board::Board(bool, const BoardOutputs&) : impl_(std::make_unique<Impl>()) {}
+constexpr uint8_t status_dreq = 0x80;
+constexpr uint8_t status_so = 0x40;  // complemented
+
+constexpr uint16_t warm_clockf = 0x9BF7;
+
+enum : int { reg_mode = 0, reg_clockf = 3, reg_decode_time = 4, reg_vol = 11, reg_count = 16 };
+constexpr uint16_t mode_reset = 0x04;
+
+char level(bool high) { return high ? '1' : '0'; }
+
+}  // namespace
+
+struct Board::Impl {
+    enum class Sci : uint8_t { idle, command, write_data, read_out, ignore };
+
+    Impl(bool cold, const BoardOutputs& outputs);
+
+    void write_data(uint8_t value, uint64_t now);
+    void write_control(uint8_t value, uint64_t now);
+    uint8_t status() const {
+        return uint8_t((dreq() ? status_dreq : 0) | (so_driven && so ? 0 : status_so));
+    }
+
+    bool dreq() const { return !in_reset && (playback.sine() || playback.fifo_free() >= 32); }
+    void catch_up(uint64_t now) {
+        playback.catch_up(now);
+        if (vcd) vcd_dreq(playback.last_pull_us());
+    }
+    void catch_up_if_due(uint64_t now) {
+        if (now >= playback.next_event()) catch_up(now);
+    }
+
+    void sci_lines(uint8_t prev, uint8_t value, uint64_t now);
+    void sdi_sample(uint8_t value, uint64_t now);
+    void sdi_byte(uint8_t byte, uint64_t now);
+    uint16_t read_register(int address, uint64_t now);
+    void write_register(int address, uint16_t value, uint64_t now);
+    void power_on_registers(bool warm, uint64_t now);
+    void receivers_idle();
+
+    void vcd_port(uint8_t value, uint64_t now);
+    void vcd_so(uint64_t now) {
+        if (vcd) vcd->set(SO, so_driven ? level(so) : 'z', now);
+    }
+    void vcd_dreq(uint64_t now) {
+        if (vcd) vcd->set(DREQ, level(dreq()), now);
+    }
+
+    BoardOutputs out;
+    BoardLog log;
+    Playback playback;
+    std::unique_ptr<VcdWriter> vcd;
+
+    uint16_t regs[reg_count] = {};
+    bool in_reset;
+    bool finished = false;
+    uint8_t port = 0;  // the data port's last value
+    uint64_t lost = 0;
+
+    Sci sci = Sci::idle;
+    int sci_bits = 0;
+    uint32_t sci_shift = 0;
+    uint16_t sci_out = 0;
+    int sci_out_bits = 0;
+    bool so = false;
+    bool so_driven = false;
+
+    bool sdi_armed = true;  // the marker was raised: the next sampled bit starts a byte
+    int sdi_bits = 8;
+    uint8_t sdi_shift = 0;
+    uint64_t last8 = 0;  // the last eight bytes taken in, for the sine test
+};
+
+Board::Impl::Impl(bool cold, const BoardOutputs& outputs)
+    : out(outputs), log(outputs.log), playback(outputs.audio, &log), in_reset(cold) {
+    power_on_registers(!cold, 0);
+    if (outputs.vcd) {
+        // Port 0 at power-on: every line the port drives is high on the chip side.
+        char initial[vcd_line_count] = {level(!cold), '1', '1', '1', 'z', '1', '1', '1', level(!cold)};
+        vcd = std::make_unique<VcdWriter>(outputs.vcd, initial);
+    }
+    if (cold) log.event(0, "hwreset");
+}
+
+void Board::Impl::power_on_registers(bool warm, uint64_t now) {
+    for (uint16_t& r : regs) r = 0;
+    if (warm) regs[reg_clockf] = warm_clockf;
+    playback.set_mode(regs[reg_mode]);
+    playback.set_volume(regs[reg_vol]);
+    playback.set_clock(regs[reg_clockf], now);
+}
+
+void Board::Impl::receivers_idle() {
+    sci = Sci::idle;
+    so_driven = false;
+    sdi_armed = true;
+    sdi_bits = 8;
+}
+
+void Board::Impl::write_data(uint8_t value, uint64_t now) {
+    catch_up_if_due(now);
+    uint8_t prev = port;
+    port = value;
+    uint8_t changed = prev ^ value;
+    if (!changed) return;
+    if (vcd) vcd_port(value, now);
+    if (in_reset) return;
+    if (changed & (sci_data | sci_clock | sci_select)) sci_lines(prev, value, now);
+    if (value & sdi_marker) sdi_armed = true;
+    if ((changed & sdi_clock) && (prev & sdi_clock)) sdi_sample(value, now);
+}
+
+void Board::Impl::sci_lines(uint8_t prev, uint8_t value, uint64_t now) {
+    bool selected = value & sci_select;
+    if (selected && !(prev & sci_select)) {
+        sci = Sci::command;
+        sci_bits = 0;
+        sci_shift = 0;
+    } else if (!selected) {
+        if (prev & sci_select) {
+            // A write cut short here is dropped: it never reached its 32nd bit.
+            sci = Sci::idle;
+            so_driven = false;
+            vcd_so(now);
+        }
+        return;
+    }
+    bool falling = (prev & sci_clock) && !(value & sci_clock);
+    bool rising = !(prev & sci_clock) && (value & sci_clock);
+    if (falling && (sci == Sci::command || sci == Sci::write_data)) {
+        sci_shift = (sci_shift << 1) | ((value & sci_data) ? 0u : 1u);
+        ++sci_bits;
+        if (sci_bits == 16) {
+            int instruction = int(sci_shift >> 8);
+            int address = int(sci_shift & 0xFF);
+            if (instruction == 0x02) {
+                sci = Sci::write_data;
+            } else if (instruction == 0x03) {
+                sci_out = read_register(address, now);
+                sci_out_bits = 0;
+                sci = Sci::read_out;
+            } else {
+                sci = Sci::ignore;
+            }
+        } else if (sci_bits == 32) {
+            write_register(int((sci_shift >> 16) & 0xFF), uint16_t(sci_shift), now);
+            sci = Sci::ignore;
+        }
+    }
+    // The chip shifts the next bit out on its clock's falling edge: the port's 0→1.
+    if (rising && sci == Sci::read_out) {
+        so_driven = sci_out_bits < 16;
+        if (so_driven) so = (sci_out >> (15 - sci_out_bits)) & 1;
+        ++sci_out_bits;
+        vcd_so(now);
+    }
+}
+
+void Board::Impl::sdi_sample(uint8_t value, uint64_t now) {
+    if (value & sdi_marker) return;  // the marker clock after a byte carries no bit
+    if (sdi_armed) {
+        sdi_armed = false;
+        sdi_bits = 0;
+        sdi_shift = 0;
+    }
+    if (sdi_bits >= 8) return;
+    sdi_shift = uint8_t((sdi_shift << 1) | ((value & sdi_data) ? 0 : 1));
+    if (++sdi_bits == 8) sdi_byte(sdi_shift, now);
+}
+
+void Board::Impl::sdi_byte(uint8_t byte, uint64_t now) {
+    if (out.sdi_dump) fputc(byte, out.sdi_dump);
+    last8 = (last8 << 8) | byte;
+    log.byte_taken();
+    if (playback.sine()) {
+        if (last8 == sine_exit_pattern) {
+            playback.sine_off(now);
+            log.event(now, "sine-off");
+            vcd_dreq(now);
+        }
+        return;
+    }
+    if (playback.hunting()) {
+        SineSetting sine = sine_start(last8);
+        if (sine.rate) {
+            if (log.on()) {
+                char fields[32];
+                snprintf(fields, sizeof fields, "%02x %u %u", sine.n, sine.rate, sine.tone());
+                log.event(now, "sine-on", fields);
+            }
+            playback.sine_on(sine, now);
+            vcd_dreq(now);
+            return;
+        }
+    }
+    if (!playback.push(byte, now)) {
+        ++lost;
+        log.byte_lost();
+        return;
+    }
+    log.byte_accepted(now);
+    if (vcd) vcd_dreq(now);
+}
+
+uint16_t Board::Impl::read_register(int address, uint64_t now) {
+    catch_up(now);
+    uint16_t value = 0;
+    if (address < reg_count) value = address == reg_decode_time ? playback.decode_time() : regs[address];
+    if (log.on()) {
+        char fields[32];
+        snprintf(fields, sizeof fields, "%d %04x", address, unsigned(value));
+        log.event(now, "sci-read", fields);
+    }
+    return value;
+}
+
+void Board::Impl::write_register(int address, uint16_t value, uint64_t now) {
+    catch_up(now);
+    if (log.on()) {
+        char fields[32];
+        snprintf(fields, sizeof fields, "%d %04x", address, unsigned(value));
+        log.event(now, "sci-write", fields);
+    }
+    if (address >= reg_count) return;
+    switch (address) {
+    case reg_mode:
+        regs[reg_mode] = value & uint16_t(~mode_reset);
+        playback.set_mode(regs[reg_mode]);
+        if (value & mode_reset) {
+            // VOL and CLOCKF stay: they are registers, not decoder state.
+            playback.clear(now);
+            log.event(now, "softreset");
+        }
+        break;
+    case reg_clockf:
+        regs[reg_clockf] = value;
+        playback.set_clock(value, now);
+        break;
+    case reg_decode_time:
+        playback.set_decode_time(value);
+        break;
+    case reg_vol:
+        regs[reg_vol] = value;
+        playback.set_volume(value);
+        break;
+    default:
+        regs[address] = value;
+        break;
+    }
+    vcd_dreq(now);
+}
+
+void Board::Impl::write_control(uint8_t value, uint64_t now) {
+    catch_up_if_due(now);
+    bool low = !(value & 0x01);
+    if (low == in_reset) return;
+    if (low) {
+        catch_up(now);
+        in_reset = true;
+        log.event(now, "hwreset");
+        playback.clear(now);
+        receivers_idle();
+    } else {
+        in_reset = false;
+        playback.clear(now);
+        power_on_registers(false, now);
+        receivers_idle();
+    }
+    if (vcd) {
+        vcd->set(XRESET, level(!low), now);
+        vcd_so(now);
+        vcd_dreq(now);
+    }
+}
+
+void Board::Impl::vcd_port(uint8_t value, uint64_t now) {
+    vcd->set(XCS, level(!(value & sci_select)), now);
+    vcd->set(SCK, level(!(value & sci_clock)), now);
+    vcd->set(SI, level(!(value & sci_data)), now);
+    vcd->set(DCLK, level(!(value & sdi_clock)), now);
+    vcd->set(SDATA, level(!(value & sdi_data)), now);
+    vcd->set(BSYNC, level(!(value & sdi_marker)), now);
+}
+
+Board::Board(bool cold, const BoardOutputs& outputs) : impl_(std::make_unique<Impl>(cold, outputs)) {}
 Board::~Board() = default;
 
-void Board::write_data(uint8_t, uint64_t) {}
-uint8_t Board::read_status(uint64_t) { return 0x80; }
-void Board::write_control(uint8_t, uint64_t) {}
-void Board::sync(uint64_t) {}
-void Board::finish(uint64_t) {}
+void Board::write_data(uint8_t value, uint64_t now_us) { impl_->write_data(value, now_us); }
 
-uint16_t Board::reg(int) const { return 0; }
-int Board::fifo_level() const { return 0; }
-uint64_t Board::overflow_bytes() const { return 0; }
-bool Board::in_reset() const { return false; }
+uint8_t Board::read_status(uint64_t now_us) {
+    impl_->catch_up_if_due(now_us);
+    return impl_->status();
+}
+
+void Board::write_control(uint8_t value, uint64_t now_us) { impl_->write_control(value, now_us); }
+
+void Board::sync(uint64_t now_us) {
+    impl_->catch_up(now_us);
+    impl_->playback.flush_audio();
+}
+
+void Board::finish(uint64_t now_us) {
+    Impl& s = *impl_;
+    if (s.finished) return;
+    s.finished = true;
+    sync(now_us);
+    s.log.event(now_us, "end");
+    if (s.vcd) s.vcd->finish(now_us);
+    for (FILE* f : {s.out.log, s.out.sdi_dump, s.out.vcd})
+        if (f) fflush(f);
+}
+
+uint16_t Board::reg(int index) const {
+    if (index < 0 || index >= reg_count) return 0;
+    return index == reg_decode_time ? impl_->playback.decode_time() : impl_->regs[index];
+}
+
+int Board::fifo_level() const { return impl_->playback.fifo_level(); }
+uint64_t Board::overflow_bytes() const { return impl_->lost; }
+bool Board::in_reset() const { return impl_->in_reset; }
+bool Board::sine_active() const { return impl_->playback.sine(); }
 
 }  // namespace vpc::vs1001

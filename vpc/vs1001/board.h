@@ -43,6 +43,7 @@ public:
     int fifo_level() const;
     uint64_t overflow_bytes() const;
     bool in_reset() const;
+    bool sine_active() const;
 
 private:
     struct Impl;

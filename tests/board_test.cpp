@@ -1,0 +1,305 @@
+// The virtual decoder board as the link sees it: register transfers, SDI
+// bytes, resets and junk on the wire, driven through VS1001.h.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "VS1001.h"
+#include "support/board_support.h"
+
+using board_test::BoardRig;
+
+namespace {
+
+bool times_never_go_back(const std::vector<core_test::BoardEvent>& events) {
+    for (size_t i = 1; i < events.size(); ++i)
+        if (events[i].t < events[i - 1].t) return false;
+    return true;
+}
+
+// SCI bit pairs as the link writes them, for transfers the link never makes.
+void sci_bits(uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        int b = (value >> i) & 1;
+        pc::outportb(LPT_DATA, uint8_t(7 - b));
+        pc::outportb(LPT_DATA, uint8_t(5 - b));
+    }
+}
+
+}  // namespace
+
+TEST(BoardSci, EveryRegisterKeepsItsOwnValue) {
+    BoardRig rig;
+    std::map<int, uint16_t> written;
+    for (int r = 0; r < 16; ++r) {
+        if (r == REG_DECODE_TIME) continue;
+        // MODE without its self-clearing reset bit.
+        uint16_t v = uint16_t((0x1111 * r) ^ 0xA50B) & (r == REG_MODE ? 0xFFFB : 0xFFFF);
+        SCIWrite(r, v);
+        written[r] = v;
+    }
+    for (auto [r, v] : written) {
+        EXPECT_EQ(uint16_t(RegPeek(r)), v) << "register " << r;
+        EXPECT_EQ(rig.board().reg(r), v) << "register " << r;
+    }
+    // The extremes of one register, and the data port's upper bits left as found.
+    pc::outportb(LPT_DATA, 0xE8);
+    for (uint16_t v : {uint16_t(0xFFFF), uint16_t(0x0000), uint16_t(12345)}) {
+        SCIWrite(REG_VOL, v);
+        EXPECT_EQ(uint16_t(RegPeek(REG_VOL)), v);
+    }
+    EXPECT_EQ(rig.dump.text(), "") << "SCI transfers made SDI bytes";
+}
+
+TEST(BoardSci, TransfersAreLogged) {
+    BoardRig rig;
+    SCIWrite(REG_VOL, 0x3039);
+    EXPECT_EQ(RegPeek(REG_VOL), 12345);
+    rig.finish();
+    auto events = rig.events();
+    ASSERT_EQ(events.size(), 3u) << rig.log.text();
+    EXPECT_EQ(events[0].event, "sci-write");
+    EXPECT_EQ(events[0].fields, (std::vector<std::string>{"11", "3039"}));
+    EXPECT_EQ(events[1].event, "sci-read");
+    EXPECT_EQ(events[1].fields, (std::vector<std::string>{"11", "3039"}));
+    EXPECT_EQ(events[2].event, "end");
+    EXPECT_TRUE(times_never_go_back(events));
+}
+
+TEST(BoardSci, IncompleteAndUnknownTransfersChangeNothing) {
+    struct Case {
+        const char* name;
+        uint32_t bits;
+        int count;
+    };
+    const Case cases[] = {
+        {"write cut after 8 data bits", 0x020B12, 24},
+        {"write cut after the address", 0x020B, 16},
+        {"write cut after 31 bits", 0x020B1234u >> 1, 31},
+        {"unknown instruction", 0x050B1234, 32},
+        {"instruction of all ones", 0xFF0B1234, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardRig rig;
+        SCIWrite(REG_VOL, 0x4242);
+        pc::outportb(LPT_DATA, 0x03);
+        sci_bits(c.bits, c.count);
+        pc::outportb(LPT_DATA, 0x07);
+        pc::outportb(LPT_DATA, 0x03);
+        EXPECT_EQ(uint16_t(RegPeek(REG_VOL)), 0x4242);
+        EXPECT_EQ(rig.events("sci-write").size(), 1u);
+    }
+}
+
+TEST(BoardSci, BitsPastTheWordAreIgnored) {
+    BoardRig rig;
+    pc::outportb(LPT_DATA, 0x03);
+    sci_bits(0x020B1234, 32);
+    sci_bits(0xFFFF, 16);
+    pc::outportb(LPT_DATA, 0x07);
+    pc::outportb(LPT_DATA, 0x03);
+    EXPECT_EQ(uint16_t(RegPeek(REG_VOL)), 0x1234);
+}
+
+TEST(BoardSdi, BytesAreTakenInAsSent) {
+    BoardRig rig;
+    const std::vector<uint8_t> sent = {0x00, 0xFF, 0x53, 0x80, 0x01, 0x7E, 0xA5, 0x00};
+    for (uint8_t b : sent) SDIWrite(b);
+    SDIWrite(0x1FF);  // the link sends the low eight bits
+    SCIWrite(REG_VOL, 0);
+    std::string dump = rig.dump.text();
+    std::vector<uint8_t> expected = sent;
+    expected.push_back(0xFF);
+    EXPECT_EQ(std::vector<uint8_t>(dump.begin(), dump.end()), expected);
+    auto sdi = rig.events("sdi");
+    ASSERT_EQ(sdi.size(), 1u);
+    EXPECT_EQ(sdi[0].fields, std::vector<std::string>{"9"});
+}
+
+TEST(BoardSdi, TheByteMarkerFramesBytes) {
+    // Raw data-port writes; each case ends with the link's own SDIWrite(0xA5).
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> writes;
+        std::vector<uint8_t> dump;
+    };
+    const Case cases[] = {
+        // Three bits, then the marker raised at rest: the partial byte is dropped.
+        {"partial byte restarted", {0x18, 0x08, 0x10, 0x00, 0x18, 0x08, 0x20}, {0xA5}},
+        // Extra clocks with the marker low after a whole byte carry nothing.
+        {"clocks after a byte without a marker",
+         {0x18, 0x08, 0x10, 0x00, 0x10, 0x00, 0x10, 0x00, 0x10, 0x00, 0x10, 0x00, 0x10, 0x00, 0x10, 0x00,
+          0x18, 0x08, 0x18, 0x08, 0x20},
+         {0x7F, 0xA5}},
+        // Marker clocks alone make no byte.
+        {"marker clocks only", {0x30, 0x20, 0x38, 0x28, 0x30, 0x20}, {0xA5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardRig rig;
+        for (uint8_t w : c.writes) pc::outportb(LPT_DATA, w);
+        SDIWrite(0xA5);
+        std::string dump = rig.dump.text();
+        EXPECT_EQ(std::vector<uint8_t>(dump.begin(), dump.end()), c.dump);
+    }
+}
+
+TEST(BoardReset, HardwareResetHoldsTheChipAndClearsItsRegisters) {
+    BoardRig rig;
+    SCIWrite(REG_VOL, 0x1234);
+    SCIWrite(7, 0x0707);
+    pc::outportb(LPT_CONTROL, 0x00);
+    EXPECT_TRUE(rig.board().in_reset());
+    EXPECT_EQ(DREQ(), 1) << "DREQ is low in reset";
+    SCIWrite(REG_VOL, 0x5555);
+    SDIWrite(0x42);
+    EXPECT_EQ(RegPeek(REG_VOL), 0) << "SO is not driven in reset";
+    EXPECT_EQ(rig.dump.text(), "");
+    pc::outportb(LPT_CONTROL, 0x01);
+    EXPECT_FALSE(rig.board().in_reset());
+    EXPECT_EQ(DREQ(), 0);
+    for (int r : {int(REG_MODE), int(REG_CLOCKF), int(REG_VOL), 7}) EXPECT_EQ(RegPeek(r), 0) << "register " << r;
+    EXPECT_EQ(rig.events("hwreset").size(), 1u);
+    // The link's own pulse does the same.
+    SCIWrite(REG_VOL, 0x1234);
+    xReset();
+    EXPECT_EQ(RegPeek(REG_VOL), 0);
+    EXPECT_EQ(rig.events("hwreset").size(), 2u);
+}
+
+TEST(BoardReset, ColdBoardWaitsForTheResetLine) {
+    BoardRig rig(true);
+    EXPECT_EQ(pc::inportb(LPT_CONTROL), 0x00);
+    EXPECT_TRUE(rig.board().in_reset());
+    EXPECT_EQ(DREQ(), 1);
+    SCIWrite(REG_VOL, 0x1234);
+    EXPECT_EQ(RegPeek(REG_VOL), 0);
+    InitDecoder();
+    EXPECT_EQ(uint16_t(RegPeek(REG_CLOCKF)), CLOCK_WORD);
+    EXPECT_EQ(RegPeek(REG_VOL), 0);
+    EXPECT_EQ(DREQ(), 0);
+    rig.finish();
+    std::vector<std::string> names;
+    for (auto& e : rig.events()) names.push_back(e.event);
+    // Nothing done in reset shows; then the start sequence.
+    const std::vector<std::string> expected = {"hwreset", "sci-write", "softreset", "sci-write",
+                                               "sdi",     "sci-read",  "sci-read",  "end"};
+    EXPECT_EQ(names, expected) << rig.log.text();
+    EXPECT_EQ(rig.events()[0].t, 0u);
+}
+
+TEST(BoardReset, WarmBoardStartsClocked) {
+    BoardRig rig;
+    EXPECT_FALSE(rig.board().in_reset());
+    EXPECT_EQ(uint16_t(RegPeek(REG_CLOCKF)), CLOCK_WORD);
+    EXPECT_EQ(RegPeek(REG_MODE), 0);
+    EXPECT_EQ(DREQ(), 0);
+    EXPECT_TRUE(rig.events("hwreset").empty());
+}
+
+TEST(BoardWire, JunkNeverHidesTheNextTransfer) {
+    for (unsigned seed = 1; seed <= 25; ++seed) {
+        SCOPED_TRACE(seed);
+        BoardRig rig;
+        std::mt19937 random(seed);
+        for (int i = 0; i < 4000; ++i) {
+            unsigned r = random();
+            switch (r % 16) {
+            case 0: pc::inportb(LPT_STATUS); break;
+            case 1: pc::outportb(LPT_CONTROL, uint8_t(r >> 8) | (r % 7 ? 1 : 0)); break;
+            case 2: pc::delay(uint16_t((r >> 8) % 3)); break;
+            default: pc::outportb(LPT_DATA, uint8_t(r >> 8)); break;
+            }
+        }
+        pc::outportb(LPT_CONTROL, 0x01);
+        SCIWrite(REG_VOL, uint16_t(seed * 2654435761u));
+        EXPECT_EQ(uint16_t(RegPeek(REG_VOL)), uint16_t(seed * 2654435761u));
+        // One byte brings the SDI receiver back in step, as the reset sequence's zeros do.
+        SDIWrite(0);
+        size_t before = rig.dump.text().size();
+        const std::vector<uint8_t> pattern = {0x12, 0xFF, 0x00, 0x80, 0x01};
+        for (uint8_t b : pattern) SDIWrite(b);
+        std::string dump = rig.dump.text();
+        ASSERT_GE(dump.size(), pattern.size());
+        EXPECT_EQ(std::vector<uint8_t>(dump.end() - long(pattern.size()), dump.end()), pattern);
+        EXPECT_EQ(dump.size(), before + pattern.size());
+        rig.finish();
+        EXPECT_TRUE(times_never_go_back(rig.events()));
+    }
+}
+
+namespace {
+
+// The chip-side levels of a VCD, line by line, with their times.
+struct Wave {
+    std::map<std::string, std::vector<std::pair<uint64_t, char>>> lines;
+    char at(const std::string& line, uint64_t t) const {
+        char v = '?';
+        for (auto& [when, level] : lines.at(line))
+            if (when <= t) v = level;
+        return v;
+    }
+};
+
+Wave parse_vcd(const std::string& text) {
+    Wave wave;
+    std::map<char, std::string> names;
+    std::istringstream in(text);
+    std::string word;
+    uint64_t t = 0;
+    while (in >> word) {
+        if (word == "$var") {
+            std::string type, width, id, name;
+            in >> type >> width >> id >> name;
+            names[id[0]] = name;
+        } else if (word[0] == '#') {
+            t = std::stoull(word.substr(1));
+        } else if (word.size() == 2 && names.count(word[1])) {
+            wave.lines[names[word[1]]].push_back({t, word[0]});
+        }
+    }
+    return wave;
+}
+
+// Bits on `data` at each rising edge of SCK while xCS is low, in [from, to).
+std::string bits_at_rising_sck(const Wave& w, const std::string& data, uint64_t from = 0,
+                               uint64_t to = UINT64_MAX) {
+    std::string bits;
+    char last = '1';
+    for (auto& [t, level] : w.lines.at("SCK")) {
+        if (t >= from && t < to && last == '0' && level == '1' && w.at("xCS", t) == '0') bits += w.at(data, t);
+        last = level;
+    }
+    return bits;
+}
+
+}  // namespace
+
+TEST(BoardVcd, ShowsTheChipSideOfATransfer) {
+    BoardRig rig;
+    SCIWrite(REG_VOL, 0x3039);
+    uint64_t read_from = rig.machine->clock().now();
+    EXPECT_EQ(RegPeek(REG_VOL), 0x3039);
+    rig.finish();
+    Wave w = parse_vcd(rig.vcd.text());
+    for (const char* line : {"xRESET", "xCS", "SCK", "SI", "SO", "DCLK", "SDATA", "BSYNC", "DREQ"})
+        ASSERT_TRUE(w.lines.count(line)) << line;
+    EXPECT_EQ(w.at("xRESET", 0), '1');
+    EXPECT_EQ(w.at("DREQ", 0), '1');
+    // Write: instruction 2, address 11, 0x3039, sampled on SI at SCK's rising edges.
+    EXPECT_EQ(bits_at_rising_sck(w, "SI", 0, read_from), "00000010" "00001011" "0011000000111001");
+    // Read: instruction 3, address 11 on SI, then the value on SO.
+    std::string read_si = bits_at_rising_sck(w, "SI", read_from);
+    EXPECT_EQ(read_si.substr(0, 16), "00000011" "00001011");
+    std::string so = bits_at_rising_sck(w, "SO", read_from);
+    ASSERT_EQ(so.size(), 32u);
+    EXPECT_EQ(so.substr(0, 16), std::string(16, 'z'));
+    EXPECT_EQ(so.substr(16), "0011000000111001");
+    EXPECT_EQ(w.lines.at("SO").back().second, 'z');
+    // Times only go forward.
+    for (auto& [name, changes] : w.lines)
+        for (size_t i = 1; i < changes.size(); ++i) EXPECT_LE(changes[i - 1].first, changes[i].first) << name;
+}

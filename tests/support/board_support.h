@@ -1,0 +1,63 @@
+// Helpers for the decoder-board tests: a virtual PC whose board outputs are
+// captured in memory, a sink that keeps the audio, fixture streams, and a few
+// measurements of the captured sound.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "support/core_support.h"
+#include "vpc/audio_sink.h"
+
+namespace board_test {
+
+// Keeps every frame the board hands out, and the rates they came at.
+class CaptureSink : public vpc::AudioSink {
+public:
+    std::vector<int16_t> samples;  // interleaved stereo
+    std::vector<unsigned> rates;   // each distinct rate, in order of appearance
+
+    void write(const int16_t* frames, size_t count, unsigned rate) override;
+    size_t frames() const { return samples.size() / 2; }
+    std::vector<int16_t> channel(int ch) const;
+};
+
+// A warm (or cold) virtual PC with the log, SDI dump, VCD and audio captured.
+struct BoardRig {
+    explicit BoardRig(bool cold = false);
+
+    core_test::MemFile log, dump, vcd;
+    CaptureSink audio;
+    core_test::AttachedMachine machine;
+
+    vpc::vs1001::Board& board() { return *machine->board(); }
+    // The log so far, parsed.
+    std::vector<core_test::BoardEvent> events();
+    std::vector<core_test::BoardEvent> events(const std::string& name);
+    // The board's last events and audio out.
+    void finish() { machine->finish(); }
+};
+
+// Sends `bytes` as the player does: one byte whenever DREQ allows, a 1 ms
+// pause while it does not.
+void stream(const std::vector<uint8_t>& bytes);
+void stream(const std::vector<uint8_t>& bytes, size_t from, size_t to);
+
+std::vector<uint8_t> fixture(const std::string& name);
+
+// What a fixture should decode to, from its frame headers.
+struct StreamFacts {
+    unsigned rate = 0;
+    size_t frames = 0;             // audio frames
+    size_t samples_per_frame = 0;
+    size_t samples() const { return frames * samples_per_frame; }
+};
+StreamFacts stream_facts(const std::vector<uint8_t>& bytes);
+
+// Upward zero crossings of `x` in [from, to).
+size_t rising_crossings(const std::vector<int16_t>& x, size_t from, size_t to);
+int peak(const std::vector<int16_t>& x, size_t from, size_t to);
+
+}  // namespace board_test

@@ -1,0 +1,87 @@
+#include "vpc/vs1001/mp3_decoder.h"
+
+#include <mpg123.h>
+
+#include <stdexcept>
+
+#include "vpc/vs1001/input_fifo.h"
+
+namespace vpc::vs1001 {
+namespace {
+
+// Small chunks keep the bytes in the FIFO, where DREQ sees them, until the
+// decoder really wants them.
+constexpr int feed_chunk = 256;
+
+void configure(mpg123_handle* h) {
+    mpg123_param(h, MPG123_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET, 0);
+    mpg123_param(h, MPG123_RESYNC_LIMIT, -1, 0);
+    mpg123_format_none(h);
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t i = 0; i < count; ++i) mpg123_format(h, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+}
+
+}  // namespace
+
+Mp3Decoder::Mp3Decoder() {
+    static const int init = mpg123_init();
+    (void)init;
+    int err = MPG123_OK;
+    handle_ = mpg123_new(nullptr, &err);
+    if (!handle_) throw std::runtime_error("vs1001: cannot create the MPEG decoder");
+    configure(handle_);
+    reset();
+}
+
+Mp3Decoder::~Mp3Decoder() { mpg123_delete(handle_); }
+
+void Mp3Decoder::reset() {
+    mpg123_close(handle_);
+    mpg123_open_feed(handle_);
+    rate_ = 0;
+}
+
+Mp3Decoder::Frame Mp3Decoder::next(InputFifo& fifo) {
+    Frame frame;
+    // Each pass either feeds bytes, which are finite, or is one of a few
+    // answers that carry no audio; the cap keeps a confused decoder from
+    // spinning without input.
+    for (int idle = 0; idle < 64;) {
+        off_t number = 0;
+        unsigned char* audio = nullptr;
+        size_t bytes = 0;
+        int ret = mpg123_decode_frame(handle_, &number, &audio, &bytes);
+        if (ret == MPG123_NEED_MORE) {
+            if (fifo.empty()) return frame;
+            int count = 0;
+            const uint8_t* data = fifo.front(feed_chunk, &count);
+            mpg123_feed(handle_, data, size_t(count));
+            fifo.drop_front(count);
+            idle = 0;
+            continue;
+        }
+        ++idle;
+        if (ret == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int channels = 0, encoding = 0;
+            mpg123_getformat(handle_, &rate, &channels, &encoding);
+            rate_ = unsigned(rate);
+            continue;
+        }
+        if (ret == MPG123_OK) {
+            if (bytes < 4 || rate_ == 0) continue;
+            frame.samples = reinterpret_cast<const int16_t*>(audio);
+            frame.count = bytes / 4;
+            frame.rate = rate_;
+            return frame;
+        }
+        // Anything else: what was fed is not worth keeping; hunt on afresh.
+        reset();
+    }
+    reset();
+    return frame;
+}
+
+}  // namespace vpc::vs1001

@@ -1,0 +1,36 @@
+// The chip's decoder: libmpg123 in feed mode, 16-bit stereo out. It pulls
+// bytes from the input FIFO only when it needs more to finish a frame, and
+// hunts through whatever is not a frame (tags, zeros, garbage).
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+struct mpg123_handle_struct;
+
+namespace vpc::vs1001 {
+
+class InputFifo;
+
+class Mp3Decoder {
+public:
+    Mp3Decoder();
+    ~Mp3Decoder();
+    Mp3Decoder(const Mp3Decoder&) = delete;
+    Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+
+    // Forget everything fed so far.
+    void reset();
+
+    struct Frame {
+        const int16_t* samples = nullptr;  // interleaved stereo
+        size_t count = 0;                  // stereo samples; 0: it needs more bytes than the FIFO has
+        unsigned rate = 0;
+    };
+    Frame next(InputFifo& fifo);
+
+private:
+    mpg123_handle_struct* handle_ = nullptr;
+    unsigned rate_ = 0;
+};
+
+}  // namespace vpc::vs1001

@@ -1,0 +1,115 @@
+// Everything behind the SDI receiver that depends on time: the input FIFO, the
+// decoder, the 512-sample output FIFO draining at the stream's rate (scaled by
+// CLOCKF against the crystal), DECODE_TIME, the sine test and the audio path.
+// Time is brought forward only by catch_up(); next_event() says until when
+// nothing visible (FIFO level, DREQ) can change, so the bus handlers skip it.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include "vpc/vs1001/audio_path.h"
+#include "vpc/vs1001/input_fifo.h"
+#include "vpc/vs1001/mp3_decoder.h"
+#include "vpc/vs1001/output_clock.h"
+#include "vpc/vs1001/sine_tone.h"
+
+namespace vpc {
+class AudioSink;
+}
+
+namespace vpc::vs1001 {
+
+class BoardLog;
+
+class Playback {
+public:
+    static constexpr uint64_t never = UINT64_MAX;
+    static constexpr size_t output_fifo = 512;
+
+    Playback(AudioSink* sink, BoardLog* log);
+
+    uint64_t next_event() const { return next_event_; }
+    void catch_up(uint64_t now_us);
+
+    // False when the FIFO is full and the byte is lost.
+    bool push(uint8_t byte, uint64_t now_us) {
+        if (fifo_.full()) return false;
+        fifo_.put(byte);
+        if (starved_) catch_up(now_us);
+        return true;
+    }
+
+    int fifo_level() const { return fifo_.level(); }
+    int fifo_free() const { return fifo_.free(); }
+    bool hunting() const { return hunting_; }
+    bool sine() const { return sine_; }
+    // When the decoder last took bytes out of the FIFO.
+    uint64_t last_pull_us() const { return last_pull_us_; }
+
+    // A reset: FIFO, decoder, output and DECODE_TIME cleared.
+    void clear(uint64_t now_us);
+    void set_mode(uint16_t mode) { path_.set_mode(mode); }
+    void set_volume(uint16_t vol) { path_.set_volume(vol); }
+    void set_clock(uint16_t clockf, uint64_t now_us);
+    uint16_t decode_time() const;
+    void set_decode_time(uint16_t seconds);
+
+    void sine_on(const SineSetting& setting, uint64_t now_us);
+    void sine_off(uint64_t now_us);
+
+    // Hand what has played so far to the sink.
+    void flush_audio();
+
+private:
+    static constexpr size_t ring_size = 4096;   // 512 + the largest frame, with room
+    static constexpr size_t held_size = 2304;   // two of the largest frames
+    static constexpr size_t sink_chunk = 1024;
+
+    void flush_decoder();
+    size_t drain_due(uint64_t now_us, size_t limit);
+    void append(const int16_t* samples, size_t count);
+    void start_clock(uint64_t at_us, unsigned rate);
+    void emit(const int16_t* samples, size_t count, unsigned rate);
+    void play_sine(uint64_t now_us);
+
+    AudioSink* sink_;
+    BoardLog* log_;
+    InputFifo fifo_;
+    Mp3Decoder decoder_;
+    AudioPath path_;
+    OutputClock clock_;
+    uint32_t units_ = board_crystal_units;
+
+    int16_t ring_[ring_size * 2];
+    size_t ring_head_ = 0;
+    size_t ring_count_ = 0;
+    // A frame at a new sample rate waits until the old rate's samples are out.
+    int16_t held_[held_size * 2];
+    size_t held_count_ = 0;
+    unsigned held_rate_ = 0;
+
+    bool starved_ = true;   // the decoder wants bytes the FIFO does not have
+    bool running_ = false;  // the output clock runs: there are samples to play
+    bool started_ = false;  // a frame of this stream has begun to play
+    bool stalled_ = false;  // ran dry in mid-stream, since stall_since_
+    bool hunting_ = true;   // no frame decoded since the last reset
+    bool sine_ = false;
+    uint64_t stall_since_ = 0;
+    uint64_t next_event_ = never;
+    uint64_t last_now_ = 0;
+    uint64_t last_pull_us_ = 0;
+
+    SineSetting sine_setting_;
+    uint64_t sine_phase_ = 0;
+
+    // DECODE_TIME: µs at nominal rate before the current rate, plus samples since.
+    uint64_t nominal_us_ = 0;
+    uint64_t played_at_rate_ = 0;
+    unsigned time_rate_ = 0;
+
+    int16_t sink_buffer_[sink_chunk * 2];
+    size_t sink_count_ = 0;
+    unsigned sink_rate_ = 0;
+};
+
+}  // namespace vpc::vs1001
