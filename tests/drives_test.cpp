@@ -392,6 +392,17 @@ TEST_F(DrivesTest, UnreadableFileDoesNotOpen) {
     EXPECT_EQ(drives.open_file("MUSIC\\B.MP3"), nullptr);
 }
 
+// The bundled library as drive D shows it; other tests and the README name these.
+TEST(DrivesSamples, BundledLibraryListsAsDocumented) {
+    vpc::Drives drives(KUVO_SAMPLES);
+    drives.setdisk(3);
+    EXPECT_THAT(names(search(drives, "D:\\*.*")),
+                ElementsAre("BEEPS.MP3", "CHORD.MP3", "LONGSA~1.MP3", "MUSIC", "NOISE.MP3", "README.TXT",
+                            "RUSSIAN.MP3", "SWEEP.MP3", "TONE440.MP3"));
+    EXPECT_THAT(names(search(drives, "D:\\MUSIC\\*.*")), ElementsAre(".", "..", "CALM.MP3", "ROCK", "UNTAGGED.MP3"));
+    EXPECT_THAT(names(search(drives, "D:\\MUSIC\\ROCK\\*.*")), ElementsAre(".", "..", "HUM.MP3", "RIFF.MP3"));
+}
+
 TEST(DrivesUsable, SaysWhyADirectoryCannotBeDriveD) {
     DriveTree tree;
     tree.file("plain", "x");
