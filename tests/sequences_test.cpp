@@ -1,0 +1,161 @@
+// The decoder's register sequences as the virtual board sees them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "VS1001.h"
+#include "support/core_support.h"
+
+namespace {
+
+using core_test::AttachedMachine;
+using core_test::BoardEvent;
+using core_test::events_named;
+using core_test::MemFile;
+using core_test::parse_board_log;
+
+struct Rig {
+    MemFile log, sdi;
+    std::unique_ptr<AttachedMachine> machine;
+    Rig() {
+        vpc::MachineConfig config;
+        config.board_log = log.get();
+        config.sdi_dump = sdi.get();
+        machine = std::make_unique<AttachedMachine>(config);
+    }
+    std::vector<BoardEvent> finish() {
+        (*machine)->finish();
+        return parse_board_log(log.text());
+    }
+};
+
+// "R VVVV" of every register write, in order.
+std::vector<std::string> sci_writes(const std::vector<BoardEvent>& events) {
+    std::vector<std::string> writes;
+    for (const BoardEvent& e : events_named(events, "sci-write")) {
+        std::string s;
+        for (const std::string& f : e.fields) s += (s.empty() ? "" : " ") + f;
+        writes.push_back(s);
+    }
+    return writes;
+}
+
+const BoardEvent* first(const std::vector<BoardEvent>& events, const std::string& event,
+                        const std::vector<std::string>& fields = {}) {
+    for (const BoardEvent& e : events)
+        if (e.event == event && (fields.empty() || e.fields == fields)) return &e;
+    return nullptr;
+}
+
+// The time of a register write includes the transfer's own few dozen accesses.
+void expect_gap(uint64_t from, uint64_t to, uint64_t delay_us) {
+    EXPECT_GE(to - from, delay_us);
+    EXPECT_LT(to - from, delay_us + 200);
+}
+
+TEST(Sequences, InitDecoder) {
+    Rig rig;
+    InitDecoder();
+    std::vector<BoardEvent> events = rig.finish();
+    std::string log = rig.log.text();
+    SCOPED_TRACE(log);
+
+    EXPECT_EQ(sci_writes(events), (std::vector<std::string>{"0 0004", "3 9bf7"}));
+    EXPECT_TRUE(events_named(events, "sci-read").empty());
+    const BoardEvent* reset = first(events, "hwreset");
+    const BoardEvent* mode = first(events, "sci-write", {"0", "0004"});
+    const BoardEvent* soft = first(events, "softreset");
+    const BoardEvent* clock = first(events, "sci-write", {"3", "9bf7"});
+    const BoardEvent* sdi = first(events, "sdi");
+    ASSERT_TRUE(reset && mode && soft && clock && sdi);
+    EXPECT_EQ(events_named(events, "hwreset").size(), 1u);
+    EXPECT_LE(reset->t, 2u);  // the pulse is the first thing on the wire
+    expect_gap(reset->t, mode->t, 1000);
+    EXPECT_LE(mode->t, soft->t);
+    EXPECT_LT(soft->t, clock->t);
+    expect_gap(mode->t, clock->t, 100000);
+    // The two zero bytes come 10 ms after the clock word and are logged at the end.
+    EXPECT_EQ(sdi->fields, std::vector<std::string>{"2"});
+    EXPECT_GE(sdi->t, clock->t + 10000);
+    EXPECT_EQ(rig.sdi.text(), std::string("\0\0", 2));
+    EXPECT_EQ((*rig.machine)->board()->reg(REG_CLOCKF), CLOCK_WORD);
+}
+
+TEST(Sequences, SoftResetHasNoResetPulse) {
+    Rig rig;
+    SoftReset();
+    std::vector<BoardEvent> events = rig.finish();
+    SCOPED_TRACE(rig.log.text());
+    EXPECT_TRUE(events_named(events, "hwreset").empty());
+    EXPECT_EQ(sci_writes(events), (std::vector<std::string>{"0 0004", "3 9bf7"}));
+    const BoardEvent* mode = first(events, "sci-write", {"0", "0004"});
+    const BoardEvent* clock = first(events, "sci-write", {"3", "9bf7"});
+    ASSERT_TRUE(mode && clock);
+    EXPECT_LT(mode->t, 100u);
+    expect_gap(mode->t, clock->t, 100000);
+    EXPECT_EQ(events_named(events, "softreset").size(), 1u);
+    EXPECT_EQ(rig.sdi.text(), std::string("\0\0", 2));
+}
+
+TEST(Sequences, ModeBits) {
+    struct Case {
+        const char* name;
+        int16_t mode_before;
+        std::function<void()> run;
+        std::vector<std::string> writes;
+        int16_t mode_after;
+    };
+    const Case cases[] = {
+        {"clear the enhancer of both", 0x81, [] { ClearModeBits(MODE_ENHANCER); }, {"0 0001"}, 0x01},
+        {"clear what is already clear", 0x00, [] { ClearModeBits(MODE_SURROUND); }, {"0 0000"}, 0x00},
+        {"set twice", 0x00,
+         [] {
+             SetModeBits(MODE_ENHANCER);
+             SetModeBits(MODE_ENHANCER);
+         },
+         {"0 0080", "0 0080"}, 0x80},
+        {"soft reset keeps the effect copy", 0x80,
+         [] {
+             SoftReset();
+             EXPECT_EQ(mode, 0x80);
+             SetModeBits(MODE_SURROUND);
+         },
+         {"0 0004", "3 9bf7", "0 0081"}, 0x81},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        mode = c.mode_before;
+        c.run();
+        EXPECT_EQ(mode, c.mode_after);
+        EXPECT_EQ(sci_writes(rig.finish()), c.writes) << rig.log.text();
+        EXPECT_EQ((*rig.machine)->board()->reg(REG_MODE), uint16_t(c.mode_after));
+    }
+    mode = 0;
+}
+
+TEST(Sequences, VolumeSteps) {
+    const char* registers[12] = {"0101", "0202", "0303", "0505", "0808", "0c0c",
+                                 "1414", "2121", "3737", "5a5a", "9494", "fefe"};
+    for (int step = 0; step < 12; ++step) {
+        SCOPED_TRACE(step);
+        Rig rig;
+        SetVolume(step);
+        EXPECT_EQ(sci_writes(rig.finish()), std::vector<std::string>{std::string("11 ") + registers[step]});
+        EXPECT_EQ((*rig.machine)->board()->reg(REG_VOL), vvol[step] * 257);
+    }
+}
+
+TEST(Sequences, DecodeTimeIsARegisterRead) {
+    Rig rig;
+    EXPECT_EQ(ReadDecodeTime(), 0);  // fresh board, nothing played
+    std::vector<BoardEvent> events = rig.finish();
+    std::vector<BoardEvent> reads = events_named(events, "sci-read");
+    ASSERT_EQ(reads.size(), 1u) << rig.log.text();
+    EXPECT_EQ(reads[0].fields, (std::vector<std::string>{"4", "0000"}));
+    EXPECT_TRUE(events_named(events, "sci-write").empty());
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The bench programs as processes: what reaches the board, the console and the WAV.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "support/core_support.h"
+
+namespace {
+
+using core_test::bin;
+using core_test::BoardEvent;
+using core_test::events_named;
+using core_test::parse_board_log;
+using core_test::read_file;
+using core_test::run_process;
+using core_test::TempDir;
+
+struct Wav {
+    unsigned format = 0, channels = 0, rate = 0, bits = 0;
+    std::vector<int16_t> samples;  // interleaved
+};
+
+uint32_t le(const std::string& s, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | uint8_t(s[at + i]);
+    return v;
+}
+
+// A RIFF WAVE file walked chunk by chunk; false if it is not one.
+bool parse_wav(const std::string& file, Wav* wav) {
+    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) return false;
+    bool have_format = false, have_data = false;
+    for (size_t at = 12; at + 8 <= file.size();) {
+        std::string id = file.substr(at, 4);
+        size_t size = le(file, at + 4, 4);
+        size_t body = at + 8;
+        if (body + size > file.size()) return false;
+        if (id == "fmt " && size >= 16) {
+            wav->format = le(file, body, 2);
+            wav->channels = le(file, body + 2, 2);
+            wav->rate = le(file, body + 4, 4);
+            wav->bits = le(file, body + 14, 2);
+            have_format = true;
+        } else if (id == "data") {
+            wav->samples.resize(size / 2);
+            memcpy(wav->samples.data(), file.data() + body, wav->samples.size() * 2);
+            have_data = true;
+        }
+        at = body + size + (size & 1);
+    }
+    return have_format && have_data;
+}
+
+// Sign changes of the left channel, zeros skipped.
+int zero_crossings(const Wav& wav) {
+    int crossings = 0, last_sign = 0;
+    for (size_t i = 0; i < wav.samples.size(); i += wav.channels) {
+        int v = wav.samples[i];
+        int sign = v > 0 ? 1 : v < 0 ? -1 : 0;
+        if (sign != 0) {
+            if (last_sign != 0 && sign != last_sign) ++crossings;
+            last_sign = sign;
+        }
+    }
+    return crossings;
+}
+
+// "T W 378 07" lines of a wire log.
+struct WireAccess {
+    uint64_t t;
+    char op;
+    unsigned port, value;
+};
+
+std::vector<WireAccess> parse_wire(const std::string& text) {
+    std::vector<WireAccess> accesses;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        unsigned long long t;
+        char op;
+        unsigned port, value;
+        if (sscanf(line.c_str(), "%llu %c %x %x", &t, &op, &port, &value) == 4)
+            accesses.push_back({t, op, port, value});
+        else
+            ADD_FAILURE() << "bad wire line: " << line;
+    }
+    return accesses;
+}
+
+TEST(Tonprobe, SendsTheSineTestAroundFiveSecondsOfTone) {
+    TempDir dir;
+    auto r = run_process(bin("tonprobe"),
+                         {"--headless", "--sdi-dump", "sdi.bin", "--board-log", "board.log", "--wire", "wire.txt",
+                          "--wav", "tone.wav"},
+                         dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    const std::string sixteen("\x53\xEF\x6E\x3E\0\0\0\0\x45\x78\x69\x74\0\0\0\0", 16);
+    EXPECT_EQ(read_file(dir.file("sdi.bin")), sixteen);
+
+    std::vector<BoardEvent> log = parse_board_log(read_file(dir.file("board.log")));
+    std::vector<BoardEvent> sdi = events_named(log, "sdi");
+    ASSERT_EQ(sdi.size(), 2u) << read_file(dir.file("board.log"));
+    EXPECT_EQ(sdi[0].fields, std::vector<std::string>{"8"});
+    EXPECT_EQ(sdi[1].fields, std::vector<std::string>{"8"});
+    EXPECT_LT(sdi[0].t, 5000000u);
+    EXPECT_GE(sdi[1].t - sdi[0].t, 5000000u);
+    EXPECT_TRUE(events_named(log, "sci-write").empty());
+    EXPECT_TRUE(events_named(log, "sci-read").empty());
+    EXPECT_TRUE(events_named(log, "hwreset").empty());
+    EXPECT_EQ(events_named(log, "sine-on").size(), 1u);
+    EXPECT_EQ(events_named(log, "sine-off").size(), 1u);
+
+    // Only data-port writes, and none that touches the SCI lines (bits 0-2).
+    std::vector<WireAccess> wire = parse_wire(read_file(dir.file("wire.txt")));
+    EXPECT_EQ(wire.size(), 16u * 18u);
+    for (const WireAccess& a : wire) {
+        EXPECT_EQ(a.op, 'W');
+        EXPECT_EQ(a.port, 0x378u);
+        EXPECT_EQ(a.value & 0x07u, 0u) << "at " << a.t;
+    }
+
+    Wav wav;
+    ASSERT_TRUE(parse_wav(read_file(dir.file("tone.wav")), &wav));
+    EXPECT_EQ(wav.format, 1u);
+    EXPECT_EQ(wav.channels, 2u);
+    EXPECT_EQ(wav.bits, 16u);
+    ASSERT_GT(wav.rate, 0u);
+    double seconds = double(wav.samples.size() / 2) / wav.rate;
+    EXPECT_NEAR(seconds, 5.0, 0.05);
+    // 1000 Hz: two crossings a cycle.
+    EXPECT_NEAR(zero_crossings(wav), 10000, 100);
+    int16_t peak = 0;
+    for (int16_t s : wav.samples) peak = std::max<int16_t>(peak, s);
+    EXPECT_GT(peak, 4000);
+}
+
+const std::string pass_cp866 = "\x92\xA5\xE1\xE2 \xE7\xE2\xA5\xAD\xA8\xEF SCI \xAF\xE0\xAE\xA9\xA4\xA5\xAD";
+const std::string fail_cp866 = "\x8E\xE8\xA8\xA1\xAA\xA0 \xE7\xE2\xA5\xAD\xA8\xEF SCI";
+
+TEST(RegPeekProgram, PrintsOneMessageAndNothingAfterIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"pass, raw", {"--cp866"}, pass_cp866},
+        {"pass", {}, "Тест чтения SCI пройден"},
+        {"nothing on the port, raw", {"--port", "none", "--cp866"}, fail_cp866},
+        {"nothing on the port", {"--port", "none"}, "Ошибка чтения SCI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> args{"--headless", "--wire", "wire.txt"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = run_process(bin("RegPeek"), args, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+
+        // One register write and one register read: two reads of the data port, sixteen of status.
+        int data_reads = 0, status_reads = 0, control = 0;
+        for (const WireAccess& a : parse_wire(read_file(dir.file("wire.txt")))) {
+            data_reads += a.op == 'R' && a.port == 0x378;
+            status_reads += a.op == 'R' && a.port == 0x379;
+            control += a.port == 0x37A;
+        }
+        EXPECT_EQ(data_reads, 2);
+        EXPECT_EQ(status_reads, 16);
+        EXPECT_EQ(control, 0);
+    }
+}
+
+TEST(RegPeekProgram, WritesAndReadsRegister11OnceEach) {
+    TempDir dir;
+    auto r = run_process(bin("RegPeek"), {"--headless", "--board-log", "board.log"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<BoardEvent> log = parse_board_log(read_file(dir.file("board.log")));
+    std::vector<BoardEvent> writes = events_named(log, "sci-write"), reads = events_named(log, "sci-read");
+    ASSERT_EQ(writes.size(), 1u) << read_file(dir.file("board.log"));
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(writes[0].fields, (std::vector<std::string>{"11", "3039"}));
+    EXPECT_EQ(reads[0].fields, (std::vector<std::string>{"11", "3039"}));
+    EXPECT_LT(writes[0].t, reads[0].t);
+    EXPECT_TRUE(events_named(log, "hwreset").empty());
+    EXPECT_TRUE(events_named(log, "sdi").empty());
+}
+
+TEST(Regblink, TogglesTheVolumeRegisterWithHalfSecondsAtZero) {
+    TempDir dir;
+    auto r = run_process(bin("regblink"), {"--headless", "--board-log", "board.log"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    std::vector<BoardEvent> writes = events_named(parse_board_log(read_file(dir.file("board.log"))), "sci-write");
+    ASSERT_EQ(writes.size(), 10u) << read_file(dir.file("board.log"));
+    for (size_t i = 0; i < writes.size(); ++i) {
+        SCOPED_TRACE(i);
+        bool zero = i % 2 == 0;
+        EXPECT_EQ(writes[i].fields, (std::vector<std::string>{"11", zero ? "0000" : "ffff"}));
+        if (i + 1 == writes.size()) break;
+        uint64_t gap = writes[i + 1].t - writes[i].t;
+        if (zero) {
+            // The 500 ms wait, plus the next write's own few dozen port accesses.
+            EXPECT_GE(gap, 500000u);
+            EXPECT_LT(gap, 501000u);
+        } else {
+            EXPECT_LT(gap, 1000u);  // no wait after 0xFFFF
+        }
+    }
+}
+
+}  // namespace
