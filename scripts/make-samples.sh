@@ -3,7 +3,7 @@
 # pieces (tones, chords, sweeps, noise) encoded at several bit rates and sample
 # rates, most with ID3v1 tags, in a small tree. Deterministic: sox runs with a
 # fixed seed and nothing depends on the time, so the same sox and lame give the
-# same bytes. Needs sox, lame, iconv.
+# same bytes. Needs sox, lame, python3.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,8 +23,6 @@ encode() {  # encode WAV TARGET LAME-OPTIONS...
     mkdir -p "$(dirname "$work/tree/$target")"
     lame --quiet --nohist "$@" "$work/$wav.wav" "$work/tree/$target"
 }
-
-cp866() { printf '%s' "$1" | iconv -f UTF-8 -t CP866; }
 
 # ---- sound ------------------------------------------------------------------
 synth tone 44100 2 synth 8 sine 440 fade t 0.05 8 0.5 gain -6
