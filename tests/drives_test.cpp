@@ -283,6 +283,12 @@ TEST_F(DrivesTest, SearchHandlesAreRecycled) {
         ASSERT_EQ(drives.findfirst("ZETA.MP3", 0, &handle, &e), 0);
         ASSERT_EQ(drives.findnext(handle, &e), -1);
     }
+    // An ended search's handle does not reach the search now in its place.
+    uint32_t live;
+    ASSERT_EQ(drives.findfirst("*.*", 0, &live, &e), 0);
+    EXPECT_EQ(drives.findnext(first, &e), -1);
+    ASSERT_EQ(drives.findnext(live, &e), 0);
+    EXPECT_STREQ(e.name, "README.TXT");
 
     // Searches left open: past the cap the oldest goes, the rest go on.
     std::vector<uint32_t> open(vpc::Drives::max_searches + 1);
