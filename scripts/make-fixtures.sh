@@ -7,6 +7,7 @@
 #   stereo-22k-64-id3.mp3 22050  2   64k CBR, ID3v2 2.0      500 / 700 Hz
 #   mono-16k-32.mp3       16000  1   32k CBR        3.0      1000 Hz
 #   mono-8k-vbr.mp3       8000   1   VBR            2.0      300 Hz
+#   bass-22k-64.mp3       22050  2   64k CBR        1.0      80 / 1000 Hz
 set -euo pipefail
 out="$(cd "$(dirname "$0")/.." && pwd)/tests/fixtures"
 mkdir -p "$out"
@@ -18,7 +19,7 @@ tone() {  # rate channels seconds tones... -> wav path
     local wav="$tmp/$rate-$ch-$secs.wav"
     local synth=()
     for f in "$@"; do synth+=(sine "$f"); done
-    sox -n -r "$rate" -c "$ch" -b 16 "$wav" synth "$secs" "${synth[@]}" gain -6
+    sox -R -D -n -r "$rate" -c "$ch" -b 16 "$wav" synth "$secs" "${synth[@]}" gain -6
     echo "$wav"
 }
 
@@ -28,4 +29,5 @@ lame --silent --nohist -t -b 64 --add-id3v2 --pad-id3v2-size 300 --tt "Fixture" 
     "$(tone 22050 2 2 500 700)" "$out/stereo-22k-64-id3.mp3"
 lame --silent --nohist -t -m m -b 32 "$(tone 16000 1 3 1000)" "$out/mono-16k-32.mp3"
 lame --silent --nohist -t -m m -V 5 "$(tone 8000 1 2 300)" "$out/mono-8k-vbr.mp3"
+lame --silent --nohist -t -b 64 "$(tone 22050 2 1 80 1000)" "$out/bass-22k-64.mp3"
 ls -l "$out"/*.mp3

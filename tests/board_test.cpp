@@ -110,10 +110,9 @@ TEST(BoardSdi, BytesAreTakenInAsSent) {
     for (uint8_t b : sent) SDIWrite(b);
     SDIWrite(0x1FF);  // the link sends the low eight bits
     SCIWrite(REG_VOL, 0);
-    std::string dump = rig.dump.text();
     std::vector<uint8_t> expected = sent;
     expected.push_back(0xFF);
-    EXPECT_EQ(std::vector<uint8_t>(dump.begin(), dump.end()), expected);
+    EXPECT_EQ(board_test::as_bytes(rig.dump.text()), expected);
     auto sdi = rig.events("sdi");
     ASSERT_EQ(sdi.size(), 1u);
     EXPECT_EQ(sdi[0].fields, std::vector<std::string>{"9"});
@@ -142,8 +141,7 @@ TEST(BoardSdi, TheByteMarkerFramesBytes) {
         BoardRig rig;
         for (uint8_t w : c.writes) pc::outportb(LPT_DATA, w);
         SDIWrite(0xA5);
-        std::string dump = rig.dump.text();
-        EXPECT_EQ(std::vector<uint8_t>(dump.begin(), dump.end()), c.dump);
+        EXPECT_EQ(board_test::as_bytes(rig.dump.text()), c.dump);
     }
 }
 
@@ -222,10 +220,9 @@ TEST(BoardWire, JunkNeverHidesTheNextTransfer) {
         size_t before = rig.dump.text().size();
         const std::vector<uint8_t> pattern = {0x12, 0xFF, 0x00, 0x80, 0x01};
         for (uint8_t b : pattern) SDIWrite(b);
-        std::string dump = rig.dump.text();
-        ASSERT_GE(dump.size(), pattern.size());
-        EXPECT_EQ(std::vector<uint8_t>(dump.end() - long(pattern.size()), dump.end()), pattern);
-        EXPECT_EQ(dump.size(), before + pattern.size());
+        auto dump = board_test::as_bytes(rig.dump.text());
+        ASSERT_EQ(dump.size(), before + pattern.size());
+        EXPECT_EQ(std::vector<uint8_t>(dump.begin() + long(before), dump.end()), pattern);
         rig.finish();
         EXPECT_TRUE(times_never_go_back(rig.events()));
     }

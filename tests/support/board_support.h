@@ -46,6 +46,7 @@ void stream(const std::vector<uint8_t>& bytes);
 void stream(const std::vector<uint8_t>& bytes, size_t from, size_t to);
 
 std::vector<uint8_t> fixture(const std::string& name);
+inline std::vector<uint8_t> as_bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 // What a fixture should decode to, from its frame headers.
 struct StreamFacts {

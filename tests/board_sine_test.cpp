@@ -1,0 +1,208 @@
+// The sine test and the audio path after the decoder: volume per channel,
+// differential output, the enhancer, and the clock word's speed.
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include "VS1001.h"
+#include "support/board_support.h"
+
+using board_test::BoardRig;
+
+namespace {
+
+void send(std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) SDIWrite(b);
+}
+void sine_start(uint8_t n) { send({0x53, 0xEF, 0x6E, n, 0, 0, 0, 0}); }
+void sine_exit() { send({0x45, 0x78, 0x69, 0x74, 0, 0, 0, 0}); }
+
+// A second of tone `n` through whatever registers were set before.
+void one_second_of(BoardRig& rig, uint8_t n) {
+    sine_start(n);
+    pc::delay(1000);
+    sine_exit();
+    rig.finish();
+}
+
+int expected_peak(int step) { return int(lround(16384 * pow(10.0, -step / 40.0))); }
+
+}  // namespace
+
+TEST(BoardSine, StartSequenceChoosesRateAndTone) {
+    struct Case {
+        uint8_t n;
+        unsigned rate, tone;
+    };
+    // k = n - 48: rate k mod 9, tone rate * (k div 9 + 1) / 32.
+    const Case cases[] = {{0x3E, 16000, 1000}, {48, 44100, 1378}, {49, 48000, 1500},
+                          {76, 48000, 6000},   {119, 8000, 2000}, {54, 11025, 344}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.n));
+        BoardRig rig;
+        sine_start(c.n);
+        EXPECT_TRUE(rig.board().sine_active());
+        EXPECT_EQ(DREQ(), 0);
+        // Bytes in sine mode are not queued.
+        send({1, 2, 3, 4, 5});
+        EXPECT_EQ(rig.board().fifo_level(), 0);
+        pc::delay(1000);
+        sine_exit();
+        EXPECT_FALSE(rig.board().sine_active());
+        rig.finish();
+
+        auto on = rig.events("sine-on");
+        ASSERT_EQ(on.size(), 1u) << rig.log.text();
+        char nn[4];
+        snprintf(nn, sizeof nn, "%02x", c.n);
+        EXPECT_EQ(on[0].fields, (std::vector<std::string>{nn, std::to_string(c.rate), std::to_string(c.tone)}));
+        EXPECT_EQ(rig.events("sine-off").size(), 1u);
+
+        EXPECT_EQ(rig.audio.rates, std::vector<unsigned>{c.rate});
+        auto left = rig.audio.channel(0);
+        EXPECT_NEAR(double(left.size()), double(c.rate), c.rate / 500.0);
+        EXPECT_NEAR(double(board_test::rising_crossings(left, 0, left.size())), double(c.tone), 2.0);
+        EXPECT_EQ(rig.audio.channel(1), left);
+        EXPECT_EQ(board_test::peak(left, 0, left.size()), 16384);  // -6 dBFS
+    }
+}
+
+TEST(BoardSine, OnlyAHuntingDecoderTakesTheStartSequence) {
+    struct Case {
+        const char* name;
+        uint8_t n;
+        bool after_stream;
+    };
+    const Case cases[] = {{"n below the range", 47, false},
+                          {"n above the range", 120, false},
+                          {"after a frame was decoded", 0x3E, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardRig rig;
+        if (c.after_stream) {
+            auto bytes = board_test::fixture("mono-8k-vbr.mp3");
+            board_test::stream(bytes, 0, 4000);
+        }
+        sine_start(c.n);
+        EXPECT_FALSE(rig.board().sine_active());
+        EXPECT_TRUE(rig.events("sine-on").empty());
+    }
+}
+
+TEST(BoardSine, AfterTheExitAStreamDecodes) {
+    BoardRig rig;
+    sine_start(0x3E);
+    pc::delay(200);
+    sine_exit();
+    size_t sine_frames = rig.audio.frames();
+    auto bytes = board_test::fixture("mono-8k-vbr.mp3");
+    auto facts = board_test::stream_facts(bytes);
+    board_test::stream(bytes);
+    pc::delay(2500);
+    rig.finish();
+    EXPECT_EQ(rig.audio.rates, (std::vector<unsigned>{16000, 8000}));
+    EXPECT_NEAR(double(rig.audio.frames() - sine_frames), double(facts.samples()), 576.0);
+}
+
+TEST(BoardAudio, VolumeAttenuatesEachChannel) {
+    struct Case {
+        uint16_t vol;
+        int left, right;
+    };
+    const Case cases[] = {
+        {0x0000, expected_peak(0), expected_peak(0)},  {0x0C00, expected_peak(12), expected_peak(0)},
+        {0x0028, expected_peak(0), expected_peak(40)}, {0x0101, expected_peak(1), expected_peak(1)},
+        {0xFD00, expected_peak(253), expected_peak(0)}, {0x00FE, expected_peak(0), 0},
+        {0xFEFE, 0, 0},                                {0xFFFF, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vol);
+        BoardRig rig;
+        SCIWrite(REG_VOL, c.vol);
+        one_second_of(rig, 0x3E);
+        auto left = rig.audio.channel(0), right = rig.audio.channel(1);
+        ASSERT_GT(left.size(), 15000u);
+        EXPECT_NEAR(board_test::peak(left, 0, left.size()), c.left, 1);
+        EXPECT_NEAR(board_test::peak(right, 0, right.size()), c.right, 1);
+    }
+}
+
+TEST(BoardAudio, VolumeChangesTakeEffectWhenWritten) {
+    BoardRig rig;
+    sine_start(0x3E);
+    pc::delay(500);
+    SCIWrite(REG_VOL, 0xFEFE);
+    pc::delay(500);
+    sine_exit();
+    rig.finish();
+    auto left = rig.audio.channel(0);
+    ASSERT_NEAR(double(left.size()), 16000.0, 40.0);
+    EXPECT_EQ(board_test::peak(left, 0, 7990), 16384);
+    EXPECT_EQ(board_test::peak(left, 8010, left.size()), 0);
+}
+
+TEST(BoardAudio, DifferentialOutputInvertsTheLeftChannel) {
+    for (uint16_t mode : {uint16_t(0), uint16_t(MODE_SURROUND)}) {
+        SCOPED_TRACE(mode);
+        BoardRig rig;
+        SCIWrite(REG_MODE, mode);
+        one_second_of(rig, 0x3E);
+        auto left = rig.audio.channel(0), right = rig.audio.channel(1);
+        ASSERT_EQ(left.size(), right.size());
+        ASSERT_GT(left.size(), 0u);
+        size_t mismatches = 0;
+        for (size_t i = 0; i < left.size(); ++i)
+            mismatches += left[i] != (mode ? int16_t(-right[i]) : right[i]);
+        EXPECT_EQ(mismatches, 0u);
+    }
+}
+
+TEST(BoardAudio, EnhancerLiftsBassAndTrebleMoreThanTheMiddle) {
+    // Peaks of the second half of each channel, without and with the enhancer.
+    struct Peaks {
+        int left, right;
+    };
+    auto peaks = [](bool on, auto&& play) {
+        BoardRig rig;
+        SCIWrite(REG_MODE, on ? MODE_ENHANCER : 0);
+        play(rig);
+        auto l = rig.audio.channel(0), r = rig.audio.channel(1);
+        return Peaks{board_test::peak(l, l.size() / 2, l.size()), board_test::peak(r, r.size() / 2, r.size())};
+    };
+    auto lift = [](int with, int without) { return 20 * log10(double(with) / without); };
+
+    // 80 Hz left, 1 kHz right, decoded.
+    auto stream = [](BoardRig& rig) {
+        board_test::stream(board_test::fixture("bass-22k-64.mp3"));
+        pc::delay(1200);
+        rig.finish();
+    };
+    Peaks plain = peaks(false, stream), lifted = peaks(true, stream);
+    EXPECT_GT(lift(lifted.left, plain.left), 4.0);
+    EXPECT_NEAR(lift(lifted.right, plain.right), 0.0, 1.0);
+
+    // 12 kHz at 48 kHz from the sine test.
+    auto treble = [](BoardRig& rig) { one_second_of(rig, 48 + 9 * 7 + 1); };
+    plain = peaks(false, treble);
+    lifted = peaks(true, treble);
+    EXPECT_GT(lift(lifted.left, plain.left), 3.0);
+}
+
+TEST(BoardAudio, ClockWordScalesTheSpeed) {
+    struct Case {
+        uint16_t clockf;
+        unsigned heard;  // 16 kHz as played with this clock word
+    };
+    const Case cases[] = {{0x9BF7, 16000}, {0x0000, 9322}, {0x37EE, 8000}, {0x0DFC, 31996}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clockf);
+        BoardRig rig;
+        SCIWrite(REG_CLOCKF, c.clockf);
+        one_second_of(rig, 0x3E);
+        EXPECT_EQ(rig.audio.rates, std::vector<unsigned>{c.heard});
+        auto left = rig.audio.channel(0);
+        EXPECT_NEAR(double(left.size()), double(c.heard), c.heard / 500.0);
+        // The tone's period in samples stays: its pitch moves with the speed.
+        EXPECT_NEAR(double(board_test::rising_crossings(left, 0, left.size())), left.size() / 16.0, 2.0);
+    }
+}
