@@ -71,6 +71,13 @@ Mp3Decoder::Frame Mp3Decoder::next(InputFifo& fifo) {
             continue;
         }
         if (ret == MPG123_OK) {
+            // After a reopen the library announces no format it already had.
+            if (rate_ == 0) {
+                long rate = 0;
+                int channels = 0, encoding = 0;
+                if (mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK)
+                    rate_ = unsigned(rate);
+            }
             if (bytes < 4 || rate_ == 0) continue;
             frame.samples = reinterpret_cast<const int16_t*>(audio);
             frame.count = bytes / 4;
