@@ -7,9 +7,11 @@ namespace app {
 KeyScriptRunner::KeyScriptRunner(vpc::Machine& machine, KeyScript script)
     : machine_(machine), script_(std::move(script)) {
     timer_ = machine_.clock().add_timer(&KeyScriptRunner::fire, this);
-    arm_next(0);
+    if (!done()) machine_.clock().arm(timer_, script_.actions[0].at_us);
 }
 
+// From inside the callback: an action already due waits one microsecond, so
+// the program gets a port access in between.
 void KeyScriptRunner::arm_next(uint64_t now_us) {
     if (done()) return;
     uint64_t at = script_.actions[next_].at_us;

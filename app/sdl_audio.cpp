@@ -1,9 +1,7 @@
 #include "app/sdl_audio.h"
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include "app/quiet_stderr.h"
 
 namespace app {
 
@@ -17,27 +15,6 @@ constexpr unsigned max_queued_ms = 400;
 
 unsigned bytes_for_ms(unsigned rate, unsigned ms) { return rate * 4 * ms / 1000; }
 
-// The sound libraries below SDL print their own complaints when there is no
-// device; the one line the caller prints says it all.
-class QuietStderr {
-public:
-    QuietStderr() {
-        fflush(stderr);
-        saved_ = dup(2);
-        int null = ::open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && null >= 0) dup2(null, 2);
-        if (null >= 0) ::close(null);
-    }
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        fflush(stderr);
-        dup2(saved_, 2);
-        ::close(saved_);
-    }
-
-private:
-    int saved_;
-};
 
 }  // namespace
 

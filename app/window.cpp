@@ -1,6 +1,9 @@
 #include "app/window.h"
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <stdlib.h>
+#include <string.h>
+#include "app/quiet_stderr.h"
 #include "app/sdl_keymap.h"
 #include "vpc/machine.h"
 
@@ -23,8 +26,21 @@ int Window::scale_for(int desktop_width, int desktop_height) {
 
 std::unique_ptr<Window> Window::open(const std::string& title, std::string* error) {
     SDL_SetMainReady();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *error = SDL_GetError();
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            *error = SDL_GetError();
+            return nullptr;
+        }
+    }
+    // SDL falls back to a window nobody sees when there is no display; that
+    // is only wanted when asked for by name (SDL_VIDEODRIVER=offscreen).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) &&
+        !(asked && !strcmp(asked, driver))) {
+        *error = "no display";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window);
@@ -88,6 +104,8 @@ void Window::present(const vpc::Vga& vga) {
         for (int x = 0; x < vpc::Vga::width; ++x) row[x] = colours[source[y * vpc::Vga::width + x] & 15];
     }
     SDL_UnlockTexture(texture_);
+    shown_.assign(source, source + vpc::Vga::width * vpc::Vga::height);
+    exposed_ = false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -99,6 +117,7 @@ bool Window::poll_events() {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT: return false;
+        case SDL_WINDOWEVENT: exposed_ = true; break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             vpc::KeyCode key;
@@ -121,7 +140,10 @@ void Window::pump(void* context, uint64_t now_us) {
     if (wall - self->last_pump_ms_ < min_wall_interval_ms) return;
     self->last_pump_ms_ = wall;
     if (!self->poll_events()) throw vpc::RunStopped{};
-    self->present(self->machine_->vga());
+    // Drawing costs far more than comparing, and the screen mostly stands still.
+    const uint8_t* pixels = self->machine_->vga().pixels();
+    if (self->exposed_ || memcmp(self->shown_.data(), pixels, self->shown_.size()) != 0)
+        self->present(self->machine_->vga());
 }
 
 }  // namespace app

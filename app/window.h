@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -44,6 +45,8 @@ private:
     vpc::Machine* machine_ = nullptr;
     int timer_ = -1;
     uint64_t last_pump_ms_ = 0;
+    std::vector<uint8_t> shown_;  // the screen as last presented
+    bool exposed_ = true;         // the window needs drawing whatever the screen holds
 };
 
 }  // namespace app

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "support/core_support.h"
+
+namespace {
+
+using core_test::bin;
+using core_test::read_file;
+using core_test::run_process;
+using core_test::TempDir;
+
+std::vector<std::string> lines_with(const std::string& text, const std::string& word) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(word) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+bool is_png(const std::string& bytes, int width, int height) {
+    auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+               uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    return bytes.size() > 24 && bytes.compare(1, 3, "PNG") == 0 && bytes.compare(12, 4, "IHDR") == 0 &&
+           be32(16) == uint32_t(width) && be32(20) == uint32_t(height);
+}
+
+TEST(HeadlessRun, BenchProgramEndsByItselfWithItsLogs) {
+    TempDir dir;
+    auto r = run_process(bin("regblink"), {"--headless", "--board-log", "board.log", "--wire", "wire.log"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string log = read_file(dir.file("board.log"));
+    EXPECT_EQ(lines_with(log, " sci-write ").size(), 10u) << log;
+    EXPECT_EQ(lines_with(log, " end").size(), 1u) << "the board's last word is written at the end";
+    EXPECT_FALSE(read_file(dir.file("wire.log")).empty());
+}
+
+TEST(HeadlessRun, SameInputsSameOutputs) {
+    TempDir a, b;
+    std::vector<std::string> args = {"--headless", "--board-log", "board.log", "--wire", "wire.log"};
+    ASSERT_EQ(run_process(bin("RegPeek"), args, a).status, 0);
+    ASSERT_EQ(run_process(bin("RegPeek"), args, b).status, 0);
+    for (const char* name : {"board.log", "wire.log"}) {
+        EXPECT_FALSE(read_file(a.file(name)).empty()) << name;
+        EXPECT_EQ(read_file(a.file(name)), read_file(b.file(name))) << name;
+    }
+}
+
+TEST(HeadlessRun, PlayerStopsAtItsFirstKeyRead) {
+    // No script: the start-up screen, then the run ends with status 0.
+    TempDir dir;
+    auto r = run_process(bin("kuvo"), {"--headless", "--screenshot", "s.png", "--console-dump", "c.txt"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(is_png(read_file(dir.file("s.png")), 640, 480));
+    std::string dump = read_file(dir.file("c.txt"));
+    EXPECT_FALSE(dump.empty());
+}
+
+TEST(HeadlessRun, ScriptShotsComeAtTheirTimes) {
+    // Down moves the browser's highlight, so the screen before and after differs;
+    // the end-of-run screenshot is the last one the script took.
+    TempDir dir;
+    auto r = run_process(bin("kuvo"),
+                         {"--headless", "--keys", "300ms shot:before.png Down 300ms shot:after.png dump:after.txt",
+                          "--screenshot", "end.png"},
+                         dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string before = read_file(dir.file("before.png")), after = read_file(dir.file("after.png"));
+    EXPECT_TRUE(is_png(before, 640, 480));
+    EXPECT_TRUE(is_png(after, 640, 480));
+    EXPECT_EQ(read_file(dir.file("end.png")), after);
+    EXPECT_FALSE(read_file(dir.file("after.txt")).empty());
+}
+
+TEST(HeadlessRun, ProgramsOwnStatusComesThrough) {
+    // A stream the header report refuses ends the player with status 1,
+    // before the script is over.
+    TempDir dir;
+    std::string drive = dir.file("drive");
+    ASSERT_EQ(mkdir(drive.c_str(), 0755), 0);
+    FILE* f = fopen((drive + "/BAD.MP3").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(std::string(4096, '\0').data(), 1, 4096, f);
+    fclose(f);
+    auto r = run_process(bin("kuvo"), {"--headless", "--drive-d", drive, "--keys", "300ms Right 300ms Enter 2s"}, dir);
+    EXPECT_EQ(r.status, 1) << r.err;
+}
+
+}  // namespace

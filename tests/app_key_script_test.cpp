@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <string>
+#include <vector>
+#include "app/key_script.h"
+#include "app/key_script_runner.h"
+#include "app/outputs.h"
+#include "support/core_support.h"
+#include "vpc/machine.h"
+
+namespace {
+
+using Kind = app::KeyAction::Kind;
+
+// One action written compactly: "P1c@0" press make 0x1C at 0 µs, "Re048@30000"
+// release of an extended key, "S:a.png@0" a screenshot.
+std::string describe(const app::KeyAction& a) {
+    char buffer[64];
+    switch (a.kind) {
+    case Kind::Press:
+    case Kind::Release:
+        snprintf(buffer, sizeof buffer, "%c%s%02x@%llu", a.kind == Kind::Press ? 'P' : 'R',
+                 a.key.extended ? "e0" : "", a.key.make, (unsigned long long)a.at_us);
+        return buffer;
+    case Kind::Shot: return "S:" + a.file + "@" + std::to_string(a.at_us);
+    case Kind::Dump: return "D:" + a.file + "@" + std::to_string(a.at_us);
+    }
+    return "?";
+}
+
+struct ParseCase {
+    const char* script;
+    std::vector<std::string> actions;
+    uint64_t end_us;
+};
+
+class KeyScriptParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(KeyScriptParse, GivesTimedActions) {
+    const ParseCase& c = GetParam();
+    app::KeyScript script;
+    std::string error;
+    ASSERT_TRUE(app::parse_key_script(c.script, &script, &error)) << error;
+    std::vector<std::string> got;
+    for (const auto& a : script.actions) got.push_back(describe(a));
+    EXPECT_EQ(got, c.actions);
+    EXPECT_EQ(script.end_us, c.end_us);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KeyScriptParse,
+    ::testing::Values(
+        ParseCase{"", {}, 0},
+        ParseCase{"  \n\t ", {}, 0},
+        ParseCase{"250ms", {}, 250'000},
+        ParseCase{"2s 1.5s 0.25s 1.5ms", {}, 3'751'500},
+        // A tap holds the key 30 ms and takes that much script time.
+        ParseCase{"Enter", {"P1c@0", "R1c@30000"}, 30'000},
+        ParseCase{"500ms Down 200ms Enter",
+                  {"Pe050@500000", "Re050@530000", "P1c@730000", "R1c@760000"}, 760'000},
+        // Press and release take no time of their own.
+        ParseCase{"+LShift A -LShift", {"P2a@0", "P1e@0", "R1e@30000", "R2a@30000"}, 30'000},
+        // Key names ignore case; digits are keys unless a unit follows.
+        ParseCase{"esc 1 1s", {"P01@0", "R01@30000", "P02@30000", "R02@60000"}, 1'060'000},
+        ParseCase{"shot:a.png 1s dump:out/b.txt\nshot:c.png",
+                  {"S:a.png@0", "D:out/b.txt@1000000", "S:c.png@1000000"}, 1'000'000}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+struct ErrorCase {
+    const char* script;
+    const char* error;
+};
+
+class KeyScriptErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(KeyScriptErrors, NameTheStep) {
+    app::KeyScript script;
+    script.end_us = 12345;
+    std::string error;
+    EXPECT_FALSE(app::parse_key_script(GetParam().script, &script, &error));
+    EXPECT_EQ(error, GetParam().error);
+    EXPECT_EQ(script.end_us, 12345u) << "a failed parse leaves the output alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KeyScriptErrors,
+    ::testing::Values(ErrorCase{"Entr", "unknown key \"Entr\" at step 1"},
+                      ErrorCase{"Enter 1s Entr", "unknown key \"Entr\" at step 3"},
+                      ErrorCase{"+Nope", "unknown key \"Nope\" at step 1"},
+                      ErrorCase{"1s +", "missing key name after \"+\" at step 2"},
+                      ErrorCase{"-", "missing key name after \"-\" at step 1"},
+                      ErrorCase{"shot:", "missing file name after \"shot:\" at step 1"},
+                      ErrorCase{"Up dump:", "missing file name after \"dump:\" at step 2"},
+                      ErrorCase{"1.s", "unknown key \"1.s\" at step 1"},
+                      ErrorCase{"5x", "unknown key \"5x\" at step 1"},
+                      ErrorCase{"2S", "unknown key \"2S\" at step 1"},
+                      ErrorCase{"99999999999999999999999s", "wait \"99999999999999999999999s\" too long at step 1"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(KeyScriptLoad, ReadsScriptFromFile) {
+    core_test::TempDir dir;
+    FILE* f = fopen(dir.file("keys.txt").c_str(), "w");
+    fputs("100ms\nEnter\n", f);
+    fclose(f);
+    app::KeyScript script;
+    std::string error;
+    ASSERT_TRUE(app::load_key_script("@" + dir.file("keys.txt"), &script, &error)) << error;
+    EXPECT_EQ(script.actions.size(), 2u);
+    EXPECT_EQ(script.end_us, 130'000u);
+}
+
+TEST(KeyScriptLoad, ErrorsNameTheFile) {
+    core_test::TempDir dir;
+    FILE* f = fopen(dir.file("bad.txt").c_str(), "w");
+    fputs("100ms Entr", f);
+    fclose(f);
+    mkdir(dir.file("sub").c_str(), 0755);
+    struct Case {
+        std::string arg, error;
+    } cases[] = {
+        {"@" + dir.file("missing.txt"), "--keys: cannot read " + dir.file("missing.txt") + ": No such file or directory"},
+        {"@" + dir.file("sub"), "--keys: cannot read " + dir.file("sub") + ": Is a directory"},
+        {"@" + dir.file("bad.txt"), "--keys " + dir.file("bad.txt") + ": unknown key \"Entr\" at step 2"},
+        {"Entr", "--keys: unknown key \"Entr\" at step 1"},
+    };
+    for (const Case& c : cases) {
+        app::KeyScript script;
+        std::string error;
+        EXPECT_FALSE(app::load_key_script(c.arg, &script, &error)) << c.arg;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// The runner on a machine of its own, its clock moved by hand.
+class KeyScriptRun : public ::testing::Test {
+protected:
+    KeyScriptRun() {
+        config_.port = vpc::PortKind::None;
+        machine_ = std::make_unique<vpc::Machine>(config_);
+    }
+    app::KeyScript parse(const char* text) {
+        app::KeyScript script;
+        std::string error;
+        EXPECT_TRUE(app::parse_key_script(text, &script, &error)) << error;
+        return script;
+    }
+    uint8_t port60() { return machine_->keyboard().read_data(); }
+
+    vpc::MachineConfig config_;
+    std::unique_ptr<vpc::Machine> machine_;
+};
+
+TEST_F(KeyScriptRun, KeysArriveAtTheirTimes) {
+    app::KeyScriptRunner runner(*machine_, parse("10ms Enter 5ms Up"));
+    vpc::Clock& clock = machine_->clock();
+    clock.advance(9'999);
+    EXPECT_EQ(port60(), 0x00);
+    clock.advance(1);
+    EXPECT_EQ(port60(), 0x1C);
+    clock.advance(29'999);
+    EXPECT_EQ(port60(), 0x1C) << "held for 30 ms";
+    clock.advance(1);
+    EXPECT_EQ(port60(), 0x9C);
+    clock.advance(5'000);
+    EXPECT_EQ(port60(), 0x48);
+    EXPECT_FALSE(runner.done());
+    clock.advance(30'000);
+    EXPECT_EQ(port60(), 0xC8);
+    EXPECT_TRUE(runner.done());
+}
+
+TEST_F(KeyScriptRun, ClockJumpStillShowsEveryKeyEvent) {
+    // One long step of the clock passes the press and the release; the
+    // press must still be seen before the release replaces it.
+    app::KeyScriptRunner runner(*machine_, parse("Enter Esc"));
+    vpc::Clock& clock = machine_->clock();
+    std::vector<uint8_t> seen;
+    for (int i = 0; i < 6 && !runner.done(); ++i) {
+        clock.advance(i == 0 ? 0 : 100'000);
+        seen.push_back(port60());
+    }
+    EXPECT_EQ(seen, (std::vector<uint8_t>{0x1C, 0x9C, 0x01, 0x81}));
+}
+
+TEST_F(KeyScriptRun, WritesShotsAndDumpsWhenDue) {
+    core_test::TempDir dir;
+    std::string script = "shot:" + dir.file("a.png") + " 20ms dump:" + dir.file("b.txt");
+    app::KeyScriptRunner runner(*machine_, parse(script.c_str()));
+    machine_->clock().advance(1);
+    EXPECT_FALSE(core_test::read_file(dir.file("a.png")).empty());
+    EXPECT_TRUE(core_test::read_file(dir.file("b.txt")).empty());
+    machine_->clock().advance(20'000);
+    EXPECT_EQ(core_test::read_file(dir.file("b.txt")), machine_->vga().console_text());
+}
+
+TEST_F(KeyScriptRun, UnwritableShotEndsTheRun) {
+    app::KeyScriptRunner runner(*machine_, parse("1ms shot:/nonexistent-dir/a.png"));
+    try {
+        machine_->clock().advance(1'000);
+        FAIL() << "no failure thrown";
+    } catch (const app::RunFailure& e) {
+        EXPECT_NE(e.message.find("/nonexistent-dir/a.png"), std::string::npos) << e.message;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <string>
+#include <vector>
+#include "app/options.h"
+#include "support/core_support.h"
+
+namespace {
+
+app::ParseResult parse(const std::vector<std::string>& args, app::Options* options) {
+    return app::parse_options("kuvo", args, options);
+}
+
+TEST(Options, DefaultsAndValues) {
+    app::Options o;
+    app::ParseResult r = parse({}, &o);
+    ASSERT_TRUE(r.run) << r.err;
+    EXPECT_EQ(o.drive_d, KUVO_SAMPLES);
+    EXPECT_EQ(o.port, "virtual");
+    EXPECT_EQ(o.io_us, 1u);
+    EXPECT_FALSE(o.headless || o.realtime || o.fast || o.cold_board || o.cp866);
+
+    r = parse({"--drive-d", "/tmp", "--headless", "--realtime", "--keys", "1s Enter", "--screenshot",
+               "s.png", "--console-dump", "c.txt", "--wav", "a.wav", "--board-log", "b.log",
+               "--sdi-dump", "d.bin", "--wire", "w.log", "--vcd", "v.vcd", "--port", "none",
+               "--cold-board", "--io-us", "3", "--cp866"},
+              &o);
+    ASSERT_TRUE(r.run) << r.err;
+    EXPECT_EQ(o.drive_d, "/tmp");
+    EXPECT_TRUE(o.headless && o.realtime && o.cold_board && o.cp866);
+    EXPECT_FALSE(o.fast);
+    EXPECT_EQ(o.keys, "1s Enter");
+    EXPECT_EQ(o.screenshot + o.console_dump + o.wav + o.board_log + o.sdi_dump + o.wire + o.vcd,
+              "s.pngc.txta.wavb.logd.binw.logv.vcd");
+    EXPECT_EQ(o.port, "none");
+    EXPECT_EQ(o.io_us, 3u);
+
+    // A script that starts like an option goes after '='.
+    r = parse({"--keys=-Enter 1s"}, &o);
+    ASSERT_TRUE(r.run) << r.err;
+    EXPECT_EQ(o.keys, "-Enter 1s");
+}
+
+TEST(Options, HelpAndVersionEndAtOnceWithZero) {
+    for (const char* flag : {"--help", "--version"}) {
+        app::Options o;
+        app::ParseResult r = parse({"--headless", flag}, &o);
+        EXPECT_FALSE(r.run) << flag;
+        EXPECT_EQ(r.status, 0) << flag;
+        EXPECT_TRUE(r.err.empty()) << flag;
+        EXPECT_NE(r.out.find("kuvo"), std::string::npos) << flag;
+    }
+}
+
+struct PortCase {
+    const char* text;
+    bool ok;
+    vpc::PortKind kind;
+    app::PortChoice::Real real;
+    const char* device;
+};
+
+TEST(Options, PortKinds) {
+    using Real = app::PortChoice::Real;
+    const PortCase cases[] = {
+        {"virtual", true, vpc::PortKind::Virtual, Real::No, ""},
+        {"none", true, vpc::PortKind::None, Real::No, ""},
+        {"io", true, vpc::PortKind::External, Real::Io, ""},
+        {"ppdev:/dev/parport0", true, vpc::PortKind::External, Real::Ppdev, "/dev/parport0"},
+        {"ppdev:", false, {}, {}, ""},
+        {"ppdev", false, {}, {}, ""},
+        {"Virtual", false, {}, {}, ""},
+        {"", false, {}, {}, ""},
+    };
+    for (const PortCase& c : cases) {
+        app::PortChoice choice;
+        std::string error;
+        ASSERT_EQ(app::parse_port(c.text, &choice, &error), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_NE(error.find("unknown port kind"), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(choice.kind, c.kind) << c.text;
+        EXPECT_EQ(choice.real, c.real) << c.text;
+        EXPECT_EQ(choice.device, c.device) << c.text;
+    }
+}
+
+// Start-up errors as a user meets them: status 2, nothing on stdout, one line
+// on stderr that names the program and the problem.
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* says;
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, OneLineAndStatusTwo) {
+    core_test::TempDir dir;
+    mkdir(dir.file("adir").c_str(), 0755);
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.begin(), "--headless");
+    core_test::ProcessResult r = core_test::run_process(core_test::bin("RegPeek"), args, dir, 60);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.rfind("RegPeek: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Process, UsageErrors,
+    ::testing::Values(
+        UsageCase{{"--bogus"}, "--bogus"},
+        UsageCase{{"extra"}, "extra"},
+        UsageCase{{"--io-us", "0"}, "--io-us"},
+        UsageCase{{"--io-us", "many"}, "--io-us"},
+        UsageCase{{"--realtime", "--fast"}, "exclude"},
+        UsageCase{{"--drive-d", "no-such-dir"}, "--drive-d no-such-dir: No such file or directory"},
+        UsageCase{{"--keys", "@missing.txt"}, "cannot read missing.txt"},
+        UsageCase{{"--keys", "@adir"}, "cannot read adir"},
+        UsageCase{{"--keys", "1s Entr"}, "unknown key \"Entr\" at step 2"},
+        UsageCase{{"--port", "lpt1"}, "unknown port kind \"lpt1\""},
+        UsageCase{{"--port", "ppdev:/dev/parport0"}, "ppdev:/dev/parport0"},
+        UsageCase{{"--wire", "no-such-dir/w.log"}, "no-such-dir/w.log"},
+        UsageCase{{"--wav", "adir"}, "adir"},
+        UsageCase{{"--screenshot", "no-such-dir/s.png"}, "no-such-dir/s.png"},
+        UsageCase{{"--console-dump", "adir"}, "adir"},
+        UsageCase{{"--keys", "1s shot:no-such-dir/a.png"}, "no-such-dir/a.png"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(UsageErrors, NothingIsLeftBehind) {
+    // A run refused at start-up creates none of the files it was given.
+    core_test::TempDir dir;
+    core_test::ProcessResult r = core_test::run_process(
+        core_test::bin("RegPeek"),
+        {"--headless", "--screenshot", "s.png", "--console-dump", "c.txt", "--keys", "shot:k.png Entr"}, dir,
+        60);
+    EXPECT_EQ(r.status, 2) << r.err;
+    for (const char* name : {"s.png", "c.txt", "k.png"}) {
+        struct stat info;
+        EXPECT_NE(stat(dir.file(name).c_str(), &info), 0) << name;
+    }
+}
+
+TEST(UsageErrors, HelpGoesToStdout) {
+    core_test::TempDir dir;
+    core_test::ProcessResult r = core_test::run_process(core_test::bin("tonprobe"), {"--help"}, dir, 60);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* option : {"--drive-d", "--headless", "--realtime", "--fast", "--keys", "--screenshot",
+                               "--console-dump", "--wav", "--board-log", "--sdi-dump", "--wire", "--vcd",
+                               "--port", "--cold-board", "--io-us", "--cp866", "--version"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
