@@ -1,0 +1,131 @@
+// The ways out of the player: the 1 key during any run, and a refused stream
+// header, also in the middle of a playlist.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "player/browser.h"
+#include "player/playlist.h"
+#include "player/settings.h"
+#include "runtime/pc.h"
+#include "support/player_support.h"
+#include "support/playback_support.h"
+
+using playback_test::End;
+using playback_test::Fixture;
+using playback_test::Rig;
+using playback_test::Segments;
+using playback_test::Tag;
+using playback_test::Untagged;
+
+namespace {
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = (char)std::toupper((unsigned char)c);
+    return text;
+}
+
+// The current directory of drive D, seen without changing the current drive.
+std::string DriveDDirectory(vpc::Drives& drives) {
+    int current = drives.current_drive();
+    drives.setdisk(3);
+    char cwd[80] = "";
+    drives.getcwd(cwd, sizeof cwd);
+    drives.setdisk(current);
+    return cwd;
+}
+
+std::string LongSong() {
+    std::string mp3 = Untagged(Fixture("stereo-44k-128.mp3"));
+    return mp3 + mp3;
+}
+
+// The 1 key leaves drive C current and drive D in the exit directory.
+void ExpectLeftByTheOneKey(End end, vpc::Drives& drives) {
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(drives.current_drive(), 2);
+    EXPECT_EQ(DriveDDirectory(drives), Upper(EXIT_DIR));
+}
+
+class Exit : public ::testing::Test {
+protected:
+    Exit() : rig(d.root()) {}
+    player_test::TempTree d;
+    Rig rig;
+};
+
+TEST_F(Exit, OneKeyDuringASingleRun) {
+    std::string song = LongSong();
+    d.file("MUSIC/SONG.MP3", song);
+    rig.start();
+    ASSERT_EQ(pc::chdir("MUSIC"), 0);
+    rig.keys("1s 1");
+
+    End end = rig.play("SONG.MP3");
+
+    ExpectLeftByTheOneKey(end, rig.machine().drives());
+    std::string sent = Segments(rig.log(), rig.sdi()).back();
+    EXPECT_GT(sent.size(), 2u + 2048u);
+    EXPECT_LT(sent.size(), song.size());
+    EXPECT_EQ(sent, std::string(2, '\0') + song.substr(0, sent.size() - 2));
+}
+
+TEST_F(Exit, OneKeyDuringAPlaylist) {
+    d.file("LIST/A.MP3", LongSong() + Tag("A", "X"));
+    d.file("LIST/B.MP3", LongSong() + Tag("B", "X"));
+    rig.start();
+    ASSERT_EQ(pc::chdir("LIST"), 0);
+    // Refresh the listing the playlist reads: the browser's own walk.
+    rig.s().d = 0;
+    ScanDir(&rig.s(), nullptr);
+    rig.keys("5s 1");  // during the second entry
+
+    End end = rig.call([&] { RunPlaylist(&rig.s()); });
+
+    ExpectLeftByTheOneKey(end, rig.machine().drives());
+    EXPECT_EQ(rig.s().k, 1);
+    EXPECT_EQ(rig.s().l, 1) << "the playlist never reached its end";
+}
+
+TEST_F(Exit, RefusedHeaderInTheMiddleOfAPlaylist) {
+    std::string good = Untagged(Fixture("stereo-44k-128.mp3")).substr(0, 1500) + Tag("Good", "X");
+    std::string bad = std::string("\xFF\x00\x00", 3) + std::string(500, 'z') + Tag("Bad", "X");
+    d.file("LIST/A.MP3", good);
+    d.file("LIST/B.MP3", bad);
+    d.file("LIST/C.MP3", good);
+    rig.start();
+    ASSERT_EQ(pc::chdir("LIST"), 0);
+    rig.s().d = 0;
+    ScanDir(&rig.s(), nullptr);
+
+    End end = rig.call([&] { RunPlaylist(&rig.s()); });
+
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(rig.row(2), "Wrong format of a stream.");
+    // Drive and directory stay as they were.
+    EXPECT_EQ(rig.machine().drives().current_drive(), 3);
+    EXPECT_EQ(DriveDDirectory(rig.machine().drives()), "D:\\LIST");
+    rig.finish();
+    std::vector<std::string> tracks = Segments(rig.log(), rig.sdi());
+    ASSERT_EQ(tracks.size(), 3u) << "start-up, A, B; C never starts";
+    EXPECT_EQ(tracks[1], std::string(2, '\0') + good);
+    EXPECT_EQ(tracks[2], std::string(2, '\0'));
+}
+
+TEST(ExitProgram, OneKeyAfterEnterOnAFileEndsTheWholeProgram) {
+    player_test::TempTree d;
+    d.file("MUSIC/SONG.MP3", LongSong());
+    player_test::PlayerRig rig(d.root());
+    // Into MUSIC (cell 1), then onto SONG.MP3 (cell 1) and play it.
+    player_test::ProgramEnd end = rig.run_program("300ms Right 200ms Enter 300ms Right 200ms Enter 1s 1 1s");
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 1);
+    vpc::Drives& drives = rig.machine().drives();
+    EXPECT_EQ(drives.current_drive(), 2);
+    EXPECT_EQ(DriveDDirectory(drives), Upper(EXIT_DIR));
+}
+
+}  // namespace
