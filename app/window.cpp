@@ -121,14 +121,21 @@ bool Window::poll_events() {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             vpc::KeyCode key;
-            if (!pc_key_for_scancode(event.key.keysym.scancode, &key)) break;
             // Held keys repeat as the PC keyboard's typematic does: the make code again.
-            if (event.type == SDL_KEYDOWN) machine_->keyboard().press(key);
-            else machine_->keyboard().release(key);
+            if (pc_key_for_scancode(event.key.keysym.scancode, &key))
+                keys_.push_back({key, event.type == SDL_KEYDOWN});
             break;
         }
         default: break;
         }
+    }
+    // The port holds one byte: a quick tap polled in one go would have its
+    // release overwrite the press unseen, so one key event goes in per pump.
+    if (!keys_.empty()) {
+        auto [key, down] = keys_.front();
+        keys_.pop_front();
+        if (down) machine_->keyboard().press(key);
+        else machine_->keyboard().release(key);
     }
     return true;
 }

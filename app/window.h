@@ -4,8 +4,11 @@
 #pragma once
 #include <stdint.h>
 #include <memory>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
+#include "vpc/keyboard.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -45,6 +48,7 @@ private:
     vpc::Machine* machine_ = nullptr;
     int timer_ = -1;
     uint64_t last_pump_ms_ = 0;
+    std::deque<std::pair<vpc::KeyCode, bool>> keys_;  // host key events not yet passed on (true: down)
     std::vector<uint8_t> shown_;  // the screen as last presented
     bool exposed_ = true;         // the window needs drawing whatever the screen holds
 };
