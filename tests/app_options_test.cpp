@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--keys", "@adir"}, "cannot read adir"},
         UsageCase{{"--keys", "1s Entr"}, "unknown key \"Entr\" at step 2"},
         UsageCase{{"--port", "lpt1"}, "unknown port kind \"lpt1\""},
-        UsageCase{{"--port", "ppdev:/dev/parport0"}, "ppdev:/dev/parport0"},
+        UsageCase{{"--port", "ppdev:/nonexistent/parport9"}, "/nonexistent/parport9"},
         UsageCase{{"--wire", "no-such-dir/w.log"}, "no-such-dir/w.log"},
         UsageCase{{"--wav", "adir"}, "adir"},
         UsageCase{{"--screenshot", "no-such-dir/s.png"}, "no-such-dir/s.png"},
