@@ -42,14 +42,18 @@ TEST(HeadlessRun, BenchProgramEndsByItselfWithItsLogs) {
 }
 
 TEST(HeadlessRun, SameInputsSameOutputs) {
+    // A fast run is deterministic: playing a file twice gives the same logs,
+    // audio and screen, byte for byte.
     TempDir a, b;
-    std::vector<std::string> args = {"--headless", "--board-log", "board.log", "--wire", "wire.log"};
-    ASSERT_EQ(run_process(bin("RegPeek"), args, a).status, 0);
-    ASSERT_EQ(run_process(bin("RegPeek"), args, b).status, 0);
-    for (const char* name : {"board.log", "wire.log"}) {
+    std::vector<std::string> args = {"--headless", "--keys", "300ms Down 300ms Enter 1s", "--board-log",
+                                     "board.log", "--wav", "out.wav", "--screenshot", "s.png"};
+    ASSERT_EQ(run_process(bin("kuvo"), args, a).status, 0);
+    ASSERT_EQ(run_process(bin("kuvo"), args, b).status, 0);
+    for (const char* name : {"board.log", "out.wav", "s.png"}) {
         EXPECT_FALSE(read_file(a.file(name)).empty()) << name;
-        EXPECT_EQ(read_file(a.file(name)), read_file(b.file(name))) << name;
+        EXPECT_TRUE(read_file(a.file(name)) == read_file(b.file(name))) << name << " differs";
     }
+    EXPECT_GT(read_file(a.file("out.wav")).size(), 44u) << "the file played";
 }
 
 TEST(HeadlessRun, PlayerStopsAtItsFirstKeyRead) {
@@ -88,8 +92,12 @@ TEST(HeadlessRun, ProgramsOwnStatusComesThrough) {
     ASSERT_NE(f, nullptr);
     fwrite(std::string(4096, '\0').data(), 1, 4096, f);
     fclose(f);
-    auto r = run_process(bin("kuvo"), {"--headless", "--drive-d", drive, "--keys", "300ms Right 300ms Enter 2s"}, dir);
+    auto r = run_process(bin("kuvo"), {"--headless", "--drive-d", drive, "--keys", "300ms Right 300ms Enter 2s",
+                                       "--console-dump", "c.txt"},
+                         dir);
     EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(read_file(dir.file("c.txt")).find("Wrong format of a stream."), std::string::npos)
+        << "the screen is written even when the program ends the run";
 }
 
 }  // namespace
