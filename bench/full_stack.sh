@@ -16,7 +16,7 @@ rm "$work/long.wav"
 t0=$(date +%s.%N)
 mpg123 -q -w "$work/ref.wav" "$work/d/LONG.MP3"
 t1=$(date +%s.%N)
-"$kuvo" --headless --drive-d "$work/d" --keys "500ms Enter 602s" --wav "$work/kuvo.wav" --board-log "$work/board.log"
+"$kuvo" --headless --drive-d "$work/d" --keys "500ms Right 200ms Enter 601s" --wav "$work/kuvo.wav" --board-log "$work/board.log"
 t2=$(date +%s.%N)
 
 ref=$(echo "$t1 - $t0" | bc -l)

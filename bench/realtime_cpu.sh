@@ -14,7 +14,7 @@ lame --quiet --cbr -b 128 "$work/t.wav" "$work/d/TUNE.MP3"
 rm "$work/t.wav"
 
 /usr/bin/time -f '%e %U %S' -o "$work/time" \
-  "$kuvo" --headless --realtime --drive-d "$work/d" --keys "500ms Enter 30s" --board-log "$work/board.log"
+  "$kuvo" --headless --realtime --drive-d "$work/d" --keys "500ms Right 200ms Enter 30s" --board-log "$work/board.log"
 read -r wall user sys < "$work/time"
 cpu=$(echo "$user + $sys" | bc -l)
 printf 'wall %.2f s, cpu %.2f s (user %.2f, sys %.2f): %.2f %% of one core (target < 3 %%)\n' \
