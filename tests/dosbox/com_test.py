@@ -6,12 +6,13 @@ and TICKS.COM again, then check what the program wrote, that it returned to
 the shell with status 0, and (for the timed programs) that DOSBox's clock
 moved on by at least the program's own waits. The start-up case runs a test
 program twice to see .bss cleared, constructors run and the exit status
-passed on."""
+passed on; the player on a machine without VGA must refuse to start."""
 
 import argparse
 import os
 import sys
 
+sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from dosbox_harness import DosBox, DosBoxError, TICK_MS, elapsed_ticks, ticks  # noqa: E402
 
@@ -82,17 +83,34 @@ def run_startup(box, dos_dir):
     print("STARTUP.COM: .bss zero on both runs, constructor ran, exit status 3")
 
 
+def run_kuvo_without_vga(box, dos_dir):
+    # An EGA has no mode 12h: the player must say so and stop, not draw.
+    box.add_file(os.path.join(dos_dir, "KUVO.COM"))
+    box.run(["KUVO > OUT.TXT"] + errorlevel_lines("STATUS.TXT", [1, 2]), timeout=TIMEOUT_S,
+            extra={"dosbox": {"machine": "ega"}})
+    out = box.file("OUT.TXT")
+    expected = b"kuvo: needs a VGA (mode 12h)\r\n"
+    if out != expected:
+        raise DosBoxError("KUVO.COM on an EGA wrote %r, expected %r" % (out, expected))
+    if levels_reached(box, "STATUS.TXT") != [1]:
+        raise DosBoxError("KUVO.COM on an EGA: exit status not 1 (levels reached: %r)"
+                          % levels_reached(box, "STATUS.TXT"))
+    print("KUVO.COM on an EGA: one line, exit status 1")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--dosbox", default="dosbox")
     parser.add_argument("--dos-dir", required=True, help="directory of the built .COM files")
     parser.add_argument("--keep", action="store_true", help="keep the run's directory")
-    parser.add_argument("case", choices=sorted(BENCH) + ["startup"])
+    parser.add_argument("case", choices=sorted(BENCH) + ["startup", "kuvo_without_vga"])
     args = parser.parse_args()
     try:
         with DosBox(args.dosbox, keep=args.keep) as box:
             if args.case == "startup":
                 run_startup(box, args.dos_dir)
+            elif args.case == "kuvo_without_vga":
+                run_kuvo_without_vga(box, args.dos_dir)
             else:
                 run_bench(box, args.dos_dir, args.case)
     except DosBoxError as e:
