@@ -72,7 +72,9 @@ StreamFacts stream_facts(const std::vector<uint8_t>& b) {
         int version = (b[at + 1] >> 3) & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
         int row = version == 3 ? 0 : version == 2 ? 1 : 2;
         unsigned rate = rates[row][(b[at + 2] >> 2) & 3];
-        unsigned kbps = (row == 0 ? mpeg1_kbps : mpeg2_kbps)[b[at + 2] >> 4];
+        const unsigned* kbps_table = row == 0 ? mpeg1_kbps : mpeg2_kbps;
+        unsigned kbps = kbps_table[b[at + 2] >> 4];
+        if (!kbps) throw std::runtime_error("fixture: free-format or bad frame");
         size_t length = (row == 0 ? 144000u : 72000u) * kbps / rate + ((b[at + 2] >> 1) & 1);
         facts.rate = rate;
         facts.samples_per_frame = row == 0 ? 1152 : 576;
