@@ -60,6 +60,21 @@ TEST(BoardDecode, FixturesPlayWholeAtTheirRate) {
     }
 }
 
+TEST(BoardDecode, RateChangeInOneStreamLosesNothing) {
+    BoardRig rig;
+    auto first = fixture("stereo-44k-128.mp3"), second = fixture("mono-16k-32.mp3");
+    auto a = stream_facts(first), b = stream_facts(second);
+    stream(first);
+    stream(second);
+    play_for(rig, 6000);
+    rig.finish();
+    EXPECT_EQ(rig.audio.rates, (std::vector<unsigned>{44100, 16000}));
+    EXPECT_EQ(rig.audio.frames(), a.samples() + b.samples());
+    double seconds = double(a.samples()) / 44100 + double(b.samples()) / 16000;
+    EXPECT_EQ(ReadDecodeTime(), int(seconds));
+    EXPECT_TRUE(rig.events("underrun").empty()) << rig.log.text();
+}
+
 TEST(BoardDecode, DecodeTimeCountsWholeSecondsPlayed) {
     BoardRig rig;
     auto bytes = fixture("mono-16k-32.mp3");  // 3.1 s
