@@ -14,6 +14,7 @@ import sys
 
 sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import drive_tree  # noqa: E402
 from dosbox_harness import DosBox, DosBoxError, TICK_MS, elapsed_ticks, ticks  # noqa: E402
 
 # program, expected output bytes, waits it makes (ms)
@@ -98,19 +99,107 @@ def run_kuvo_without_vga(box, dos_dir):
     print("KUVO.COM on an EGA: one line, exit status 1")
 
 
+def compare_lines(program, out, expected):
+    if out is None:
+        raise DosBoxError("%s left no output; log:\n%s" % (program, box_log_hint))
+    got = out.decode("latin-1").split("\r\n")
+    want = expected + [""]
+    if got != want:
+        diff = [(i, w, g) for i, (w, g) in enumerate(zip(want, got)) if w != g]
+        first = diff[0] if diff else (min(len(want), len(got)), "", "")
+        raise DosBoxError("%s line %d: expected %r, got %r (%d lines, expected %d)"
+                          % (program, first[0] + 1, first[1], first[2], len(got), len(want)))
+
+
+box_log_hint = "(see the DOSBox log with --keep)"
+
+
+def byte_at(i):
+    return (i * 7) & 0xFF
+
+
+def run_files(box, dos_dir):
+    files = {
+        "DATA.BIN": bytes(byte_at(i) for i in range(1300)),
+        "EMPTY.BIN": b"",
+        "SUB": None,
+        "SUB/INNER.TXT": b"inner\r\n",
+    }
+    image = os.path.join(box.root, "d.img")
+    drive_tree.write_floppy(image, files, box.root)
+    box.add_file(os.path.join(dos_dir, "FILECHK.COM"))
+    box.run(['imgmount d "%s" -t floppy' % image, "FILECHK > OUT.TXT"], timeout=TIMEOUT_S)
+    expected = [
+        "open: ok",
+        "read 1300: first wrong -1, eof 0, error 0",
+        "past the end: -1, eof 1, again -1",
+        "rewind: eof 0, tell 0, byte 0",
+        "seek end-128: 0, tell 1172, byte %d" % byte_at(1172),
+        "seek before start: -1, tell 1173",
+        "across the buffer: 0, %d %d %d" % (byte_at(510), byte_at(511), byte_at(512)),
+        "seek here+10: 0, tell 523, byte %d" % byte_at(523),
+        "close: 0",
+        "empty: -1, eof 1",
+        "missing: null",
+        "null stream: -1 1 1 -1",
+        "directory: null",
+        "write modes: null null",
+        "streams: 4 at once, after a close ok, byte 0",
+        "drives: 4 or more",
+        "chdir root: 0",
+        "cwd: D:\\",
+        "chdir SUB: 0",
+        "cwd: D:\\SUB",
+        "chdir missing: -1",
+        "cwd: D:\\SUB",
+        'small buffer: null "D:\\"',
+        "in SUB: . 10 0",
+        "in SUB: .. 10 0",
+        "in SUB: INNER.TXT 20 7",
+        "no match: -1",
+        "outer: DATA.BIN",
+        "inner: INNER.TXT",
+        "outer: EMPTY.BIN",
+        "outer: SUB",
+        "chdir D:\\SUB from C: 0",
+        "cwd: C:\\",
+        "cwd: D:\\SUB",
+    ]
+    compare_lines("FILECHK.COM", box.file("OUT.TXT"), expected)
+    print("FILECHK.COM: %d checks as expected" % len(expected))
+
+
+def run_vga(box, dos_dir):
+    box.add_file(os.path.join(dos_dir, "VGACHK.COM"))
+    box.run(["VGACHK > OUT.TXT"], timeout=TIMEOUT_S)
+    spans = [(3, 5), (7, 8), (8, 15), (6, 17), (0, 639), (633, 639), (1, 600)]
+    expected = ["span %d-%d: first wrong x -1" % s for s in spans] + [
+        "scroll: first wrong row -1",
+        "space cell: 0 grey, 0 neither grey nor black",
+    ]
+    compare_lines("VGACHK.COM", box.file("OUT.TXT"), expected)
+    print("VGACHK.COM: %d checks as expected" % len(expected))
+
+
+CHECKS = {
+    "startup": run_startup,
+    "kuvo_without_vga": run_kuvo_without_vga,
+    "files": run_files,
+    "vga": run_vga,
+}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--dosbox", default="dosbox")
     parser.add_argument("--dos-dir", required=True, help="directory of the built .COM files")
     parser.add_argument("--keep", action="store_true", help="keep the run's directory")
-    parser.add_argument("case", choices=sorted(BENCH) + ["startup", "kuvo_without_vga"])
+    parser.add_argument("case", choices=sorted(BENCH) + sorted(CHECKS))
     args = parser.parse_args()
     try:
         with DosBox(args.dosbox, keep=args.keep) as box:
-            if args.case == "startup":
-                run_startup(box, args.dos_dir)
-            elif args.case == "kuvo_without_vga":
-                run_kuvo_without_vga(box, args.dos_dir)
+            if args.case in CHECKS:
+                CHECKS[args.case](box, args.dos_dir)
             else:
                 run_bench(box, args.dos_dir, args.case)
     except DosBoxError as e:
