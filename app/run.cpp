@@ -47,7 +47,7 @@ class Harness {
 public:
     Harness(const Program& program, const Options& options) : program_(program), options_(options) {}
     ~Harness() {
-        // Only reached here on a failure; the normal end closed everything.
+        // Still open only when the run failed to start; a run that ended closed them.
         for (LogFile& log : logs_)
             if (log.file) fclose(log.file);
     }
