@@ -6,7 +6,9 @@ and TICKS.COM again, then check what the program wrote, that it returned to
 the shell with status 0, and (for the timed programs) that DOSBox's clock
 moved on by at least the program's own waits. The start-up case runs a test
 program twice to see .bss cleared, constructors run and the exit status
-passed on; the player on a machine without VGA must refuse to start."""
+passed on; the files and vga cases run test programs of the run-time that
+print one line per check; the player on a machine without VGA must refuse
+to start."""
 
 import argparse
 import os
@@ -99,9 +101,10 @@ def run_kuvo_without_vga(box, dos_dir):
     print("KUVO.COM on an EGA: one line, exit status 1")
 
 
-def compare_lines(program, out, expected):
+def compare_lines(box, program, expected):
+    out = box.file("OUT.TXT")
     if out is None:
-        raise DosBoxError("%s left no output; log:\n%s" % (program, box_log_hint))
+        raise DosBoxError("%s left no output; log:\n%s" % (program, box.log))
     got = out.decode("latin-1").split("\r\n")
     want = expected + [""]
     if got != want:
@@ -109,9 +112,6 @@ def compare_lines(program, out, expected):
         first = diff[0] if diff else (min(len(want), len(got)), "", "")
         raise DosBoxError("%s line %d: expected %r, got %r (%d lines, expected %d)"
                           % (program, first[0] + 1, first[1], first[2], len(got), len(want)))
-
-
-box_log_hint = "(see the DOSBox log with --keep)"
 
 
 def byte_at(i):
@@ -165,7 +165,7 @@ def run_files(box, dos_dir):
         "cwd: C:\\",
         "cwd: D:\\SUB",
     ]
-    compare_lines("FILECHK.COM", box.file("OUT.TXT"), expected)
+    compare_lines(box, "FILECHK.COM", expected)
     print("FILECHK.COM: %d checks as expected" % len(expected))
 
 
@@ -177,7 +177,7 @@ def run_vga(box, dos_dir):
         "scroll: first wrong row -1",
         "space cell: 0 grey, 0 neither grey nor black",
     ]
-    compare_lines("VGACHK.COM", box.file("OUT.TXT"), expected)
+    compare_lines(box, "VGACHK.COM", expected)
     print("VGACHK.COM: %d checks as expected" % len(expected))
 
 
