@@ -16,10 +16,18 @@ namespace {
 
 uint64_t now_us(BoardRig& rig) { return rig.machine->clock().now(); }
 
-// Lets the board play until `ms` have passed.
-void play_for(BoardRig& rig, unsigned ms) {
-    for (unsigned i = 0; i < ms; i += 100) pc::delay(100);
+// Lets `ms` pass, looking only at DREQ now and then, as a player between files.
+void play_for(unsigned ms) {
+    for (unsigned i = 0; i < ms; i += 100) {
+        pc::delay(100);
+        DREQ();
+    }
+}
+
+// What the board has played so far, handed to the sink.
+size_t frames_now(BoardRig& rig) {
     rig.board().sync(now_us(rig));
+    return rig.audio.frames();
 }
 
 struct Tones {
@@ -47,7 +55,7 @@ TEST(BoardDecode, FixturesPlayWholeAtTheirRate) {
         auto bytes = fixture(t.file);
         auto facts = stream_facts(bytes);
         stream(bytes);
-        play_for(rig, unsigned(facts.samples() * 1000 / facts.rate) + 500);
+        play_for(unsigned(facts.samples() * 1000 / facts.rate) + 500);
         rig.finish();
         EXPECT_EQ(rig.audio.rates, std::vector<unsigned>{facts.rate});
         EXPECT_NEAR(double(rig.audio.frames()), double(facts.samples()), double(facts.samples_per_frame));
@@ -60,13 +68,24 @@ TEST(BoardDecode, FixturesPlayWholeAtTheirRate) {
     }
 }
 
+TEST(BoardDecode, AFewBytesAreDecodedWithoutMoreComing) {
+    // One 144-byte frame and a piece of the next: fewer bytes than the decoder takes at once.
+    auto bytes = fixture("mono-16k-32.mp3");
+    bytes.resize(200);
+    BoardRig rig;
+    stream(bytes);
+    play_for(1000);
+    rig.finish();
+    EXPECT_EQ(rig.audio.frames(), 576u);
+}
+
 TEST(BoardDecode, RateChangeInOneStreamLosesNothing) {
     BoardRig rig;
     auto first = fixture("stereo-44k-128.mp3"), second = fixture("mono-16k-32.mp3");
     auto a = stream_facts(first), b = stream_facts(second);
     stream(first);
     stream(second);
-    play_for(rig, 6000);
+    play_for(6000);
     rig.finish();
     EXPECT_EQ(rig.audio.rates, (std::vector<unsigned>{44100, 16000}));
     EXPECT_EQ(rig.audio.frames(), a.samples() + b.samples());
@@ -141,9 +160,10 @@ TEST(BoardDecode, SoftResetClearsTheStreamAndKeepsVolumeAndClock) {
     stream(first, 0, first.size() * 3 / 4);
     ASSERT_GE(ReadDecodeTime(), 1);
     ASSERT_GT(rig.board().fifo_level(), 0);
-    SoftReset();
+    SCIWrite(REG_MODE, MODE_RESET);
     EXPECT_EQ(rig.board().fifo_level(), 0);
     EXPECT_EQ(ReadDecodeTime(), 0);
+    SoftReset();
     EXPECT_EQ(RegPeek(REG_VOL), 0x2020);
     EXPECT_EQ(uint16_t(RegPeek(REG_CLOCKF)), CLOCK_WORD);
     EXPECT_EQ(RegPeek(REG_MODE), 0) << "the reset bit clears itself";
@@ -151,15 +171,15 @@ TEST(BoardDecode, SoftResetClearsTheStreamAndKeepsVolumeAndClock) {
     EXPECT_EQ(RegPeek(REG_MODE), MODE_ENHANCER);
     SCIWrite(REG_MODE, 0);
     // Nothing of the old stream plays on.
-    rig.board().sync(now_us(rig));
-    size_t frames = rig.audio.frames();
-    play_for(rig, 500);
-    EXPECT_EQ(rig.audio.frames(), frames);
+    size_t frames = frames_now(rig);
+    play_for(500);
+    EXPECT_EQ(frames_now(rig), frames);
     // The next stream starts from scratch.
     auto second = fixture("mono-16k-32.mp3");
     auto facts = stream_facts(second);
     stream(second);
-    play_for(rig, 3500);
+    play_for(3500);
+    frames_now(rig);
     EXPECT_EQ(rig.audio.rates, (std::vector<unsigned>{44100, 16000}));
     EXPECT_NEAR(double(rig.audio.frames() - frames), double(facts.samples()), 576.0);
     EXPECT_EQ(ReadDecodeTime(), 3);
@@ -171,7 +191,7 @@ TEST(BoardDecode, SoftResetClearsTheStreamAndKeepsVolumeAndClock) {
             EXPECT_EQ(events[i - 1].event, "sci-write");
             EXPECT_EQ(events[i - 1].fields.at(0), "0");
         }
-    EXPECT_EQ(resets, 2u);
+    EXPECT_EQ(resets, 3u);
 }
 
 TEST(BoardDecode, HuntsThroughWhatIsNotAFrame) {
@@ -190,7 +210,8 @@ TEST(BoardDecode, HuntsThroughWhatIsNotAFrame) {
         auto facts = stream_facts(bytes);
         stream(c.before);
         stream(bytes);
-        play_for(rig, 2600);
+        play_for(2600);
+        rig.finish();
         ASSERT_FALSE(rig.audio.rates.empty());
         EXPECT_EQ(rig.audio.rates.back(), 22050u);
         EXPECT_GE(double(rig.audio.frames()), double(facts.samples() - facts.samples_per_frame));
@@ -205,7 +226,7 @@ TEST(BoardDecode, UnderrunIsLoggedWhenDataComesBack) {
     stream(bytes, 0, bytes.size() / 2);
     pc::delay(700);  // the sender stalls; about 170 ms are buffered
     stream(bytes, bytes.size() / 2, bytes.size());
-    play_for(rig, 2000);
+    play_for(2000);
     rig.finish();
     auto underruns = rig.events("underrun");
     ASSERT_EQ(underruns.size(), 1u) << rig.log.text();

@@ -12,6 +12,14 @@ namespace vpc::vs1001 {
 
 Playback::Playback(AudioSink* sink, BoardLog* log) : sink_(sink), log_(log) {}
 
+void Playback::wake(uint64_t now_us) {
+    if (fifo_.level() >= wake_bytes) {
+        catch_up(now_us);
+    } else if (fifo_.level() == 1 && now_us + wake_us < next_event_) {
+        next_event_ = now_us + wake_us;
+    }
+}
+
 void Playback::flush_decoder() {
     fifo_.clear();
     decoder_.reset();

@@ -35,7 +35,7 @@ public:
     bool push(uint8_t byte, uint64_t now_us) {
         if (fifo_.full()) return false;
         fifo_.put(byte);
-        if (starved_) catch_up(now_us);
+        if (starved_) wake(now_us);
         return true;
     }
 
@@ -64,7 +64,13 @@ private:
     static constexpr size_t ring_size = 4096;   // 512 + the largest frame, with room
     static constexpr size_t held_size = 2304;   // two of the largest frames
     static constexpr size_t sink_chunk = 1024;
+    // A waiting decoder looks at new bytes once a feed chunk has come, or a
+    // millisecond after the first: hunting through a long tag a byte at a time
+    // would cost the decoder a call per byte.
+    static constexpr int wake_bytes = 256;
+    static constexpr uint64_t wake_us = 1000;
 
+    void wake(uint64_t now_us);
     void flush_decoder();
     size_t drain_due(uint64_t now_us, size_t limit);
     void append(const int16_t* samples, size_t count);
