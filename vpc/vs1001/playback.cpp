@@ -100,7 +100,9 @@ void Playback::append(const int16_t* samples, size_t count) {
 
 size_t Playback::drain_due(uint64_t now_us, size_t limit) {
     if (!ring_count_) return 0;
-    uint64_t due = clock_.due(now_us) - clock_.played();
+    uint64_t total = clock_.due(now_us);
+    if (total <= clock_.played()) return 0;
+    uint64_t due = total - clock_.played();
     size_t count = size_t(std::min<uint64_t>(due, std::min(limit, ring_count_)));
     size_t left = count;
     while (left) {
@@ -139,7 +141,9 @@ void Playback::flush_audio() {
 }
 
 void Playback::play_sine(uint64_t now_us) {
-    uint64_t due = clock_.due(now_us) - clock_.played();
+    uint64_t total = clock_.due(now_us);
+    if (total <= clock_.played()) return;
+    uint64_t due = total - clock_.played();
     clock_.advance(due);
     if (!sink_) {
         sine_phase_ += due;
