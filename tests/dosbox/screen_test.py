@@ -141,6 +141,7 @@ class Window:
 
     def tap(self, key):
         key = XDOTOOL_KEYS.get(key, key)
+        self.xdotool("windowfocus", "--sync", self.id)
         self.xdotool("keydown", key)
         time.sleep(KEY_HOLD_S)
         self.xdotool("keyup", key)
@@ -150,8 +151,8 @@ class Window:
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
             before = set(os.listdir(self.box.capture))
-            # Focus again: nothing else should take it, but a lost focus
-            # would make every later key vanish.
+            # Focus again, as before every key: there is no window manager
+            # to keep it, and a key sent elsewhere would vanish.
             self.xdotool("windowfocus", "--sync", self.id)
             self.xdotool("key", "ctrl+F5")
             waited = time.monotonic() + 2
