@@ -8,13 +8,16 @@
 namespace pc::host {
 namespace {
 vpc::Machine* attached = nullptr;
-}
+
+// A program run without a machine is a harness bug, not a program fault.
+[[noreturn, gnu::noinline]] void no_machine() { throw std::logic_error("pc::host: no machine attached"); }
+}  // namespace
 
 void attach(vpc::Machine* machine) { attached = machine; }
 
+// Kept small so the port calls below inline it: they run per bit of a stream.
 vpc::Machine& machine() {
-    // A program run without a machine is a harness bug, not a program fault.
-    if (!attached) throw std::logic_error("pc::host: no machine attached");
+    if (!attached) [[unlikely]] no_machine();
     return *attached;
 }
 

@@ -33,9 +33,9 @@ char level(bool high) { return high ? '1' : '0'; }
 struct Board::Impl {
     enum class Sci : uint8_t { idle, command, write_data, read_out, ignore };
 
-    Impl(bool cold, const BoardOutputs& outputs);
+    Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi);
 
-    void write_data(uint8_t value, uint64_t now);
+    void write_data(uint8_t prev, uint8_t value, uint64_t now);
     void write_control(uint8_t value, uint64_t now);
     uint8_t status() const {
         return uint8_t((dreq() ? status_dreq : 0) | (so_driven && so ? 0 : status_so));
@@ -51,7 +51,6 @@ struct Board::Impl {
     }
 
     void sci_lines(uint8_t prev, uint8_t value, uint64_t now);
-    void sdi_sample(uint8_t value, uint64_t now);
     void sdi_byte(uint8_t byte, uint64_t now);
     uint16_t read_register(int address, uint64_t now);
     void write_register(int address, uint16_t value, uint64_t now);
@@ -74,7 +73,6 @@ struct Board::Impl {
     uint16_t regs[reg_count] = {};
     bool in_reset;
     bool finished = false;
-    uint8_t port = 0;  // the data port's last value
     uint64_t lost = 0;
 
     Sci sci = Sci::idle;
@@ -85,14 +83,12 @@ struct Board::Impl {
     bool so = false;
     bool so_driven = false;
 
-    bool sdi_armed = true;  // the marker was raised: the next sampled bit starts a byte
-    int sdi_bits = 8;
-    uint8_t sdi_shift = 0;
+    SdiReceiver& sdi;  // the Board's, decoded inline on the fast path
     uint64_t last8 = 0;  // the last eight bytes taken in, for the sine test
 };
 
-Board::Impl::Impl(bool cold, const BoardOutputs& outputs)
-    : out(outputs), log(outputs.log), playback(outputs.audio, &log), in_reset(cold) {
+Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi)
+    : out(outputs), log(outputs.log), playback(outputs.audio, &log), in_reset(cold), sdi(*sdi) {
     power_on_registers(!cold, 0);
     if (outputs.vcd) {
         // Port 0 at power-on: every line the port drives is high on the chip side.
@@ -113,21 +109,18 @@ void Board::Impl::power_on_registers(bool warm, uint64_t now) {
 void Board::Impl::receivers_idle() {
     sci = Sci::idle;
     so_driven = false;
-    sdi_armed = true;
-    sdi_bits = 8;
+    sdi.idle();
 }
 
-void Board::Impl::write_data(uint8_t value, uint64_t now) {
+void Board::Impl::write_data(uint8_t prev, uint8_t value, uint64_t now) {
     catch_up_if_due(now);
-    uint8_t prev = port;
-    port = value;
     uint8_t changed = prev ^ value;
     if (!changed) return;
     if (vcd) vcd_port(value, now);
     if (in_reset) return;
     if (changed & (sci_data | sci_clock | sci_select)) sci_lines(prev, value, now);
-    if (value & sdi_marker) sdi_armed = true;
-    if ((changed & sdi_clock) && (prev & sdi_clock)) sdi_sample(value, now);
+    uint8_t byte;
+    if (sdi.take(prev, value, &byte)) sdi_byte(byte, now);
 }
 
 void Board::Impl::sci_lines(uint8_t prev, uint8_t value, uint64_t now) {
@@ -174,18 +167,6 @@ void Board::Impl::sci_lines(uint8_t prev, uint8_t value, uint64_t now) {
         ++sci_out_bits;
         vcd_so(now);
     }
-}
-
-void Board::Impl::sdi_sample(uint8_t value, uint64_t now) {
-    if (value & sdi_marker) return;  // the marker clock after a byte carries no bit
-    if (sdi_armed) {
-        sdi_armed = false;
-        sdi_bits = 0;
-        sdi_shift = 0;
-    }
-    if (sdi_bits >= 8) return;
-    sdi_shift = uint8_t((sdi_shift << 1) | ((value & sdi_data) ? 0 : 1));
-    if (++sdi_bits == 8) sdi_byte(sdi_shift, now);
 }
 
 void Board::Impl::sdi_byte(uint8_t byte, uint64_t now) {
@@ -302,17 +283,29 @@ void Board::Impl::vcd_port(uint8_t value, uint64_t now) {
     vcd->set(BSYNC, level(!(value & sdi_marker)), now);
 }
 
-Board::Board(bool cold, const BoardOutputs& outputs) : impl_(std::make_unique<Impl>(cold, outputs)) {}
+Board::Board(bool cold, const BoardOutputs& outputs) : impl_(std::make_unique<Impl>(cold, outputs, &sdi_)) {
+    update_quiet();
+}
 Board::~Board() = default;
 
-void Board::write_data(uint8_t value, uint64_t now_us) { impl_->write_data(value, now_us); }
+void Board::update_quiet() { quiet_ = !impl_->in_reset && !impl_->vcd; }
+
+void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl_->write_data(prev, value, now_us); }
+
+void Board::take_byte(uint8_t byte, uint64_t now_us) {
+    impl_->catch_up_if_due(now_us);
+    impl_->sdi_byte(byte, now_us);
+}
 
 uint8_t Board::read_status(uint64_t now_us) {
     impl_->catch_up_if_due(now_us);
     return impl_->status();
 }
 
-void Board::write_control(uint8_t value, uint64_t now_us) { impl_->write_control(value, now_us); }
+void Board::write_control(uint8_t value, uint64_t now_us) {
+    impl_->write_control(value, now_us);
+    update_quiet();
+}
 
 void Board::sync(uint64_t now_us) {
     impl_->catch_up(now_us);

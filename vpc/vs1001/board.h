@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <memory>
 
+#include "vpc/vs1001/sdi_receiver.h"
+
 namespace vpc {
 class AudioSink;
 }
@@ -29,7 +31,18 @@ public:
     Board& operator=(const Board&) = delete;
 
     // The three handlers facing the bus, with levels as the PC port sees them.
-    void write_data(uint8_t value, uint64_t now_us);
+    // A stream byte is eighteen data-port writes, so the common write (SDI
+    // lines only, no waveform, out of reset) is decoded here inline.
+    void write_data(uint8_t value, uint64_t now_us) {
+        uint8_t prev = port_;
+        port_ = value;
+        if (!quiet_ || ((prev ^ value) & sci_lines)) {
+            write_data_slow(prev, value, now_us);
+            return;
+        }
+        uint8_t byte;
+        if (sdi_.take(prev, value, &byte)) take_byte(byte, now_us);
+    }
     uint8_t read_status(uint64_t now_us);
     void write_control(uint8_t value, uint64_t now_us);
 
@@ -46,7 +59,16 @@ public:
     bool sine_active() const;
 
 private:
+    static constexpr uint8_t sci_lines = 0x07;  // SCI data, clock and select
+
+    void write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us);
+    void take_byte(uint8_t byte, uint64_t now_us);
+    void update_quiet();
+
     struct Impl;
+    uint8_t port_ = 0;    // the data port's last value
+    bool quiet_ = false;  // out of reset and no waveform asked for
+    SdiReceiver sdi_;
     std::unique_ptr<Impl> impl_;
 };
 
