@@ -4,7 +4,7 @@
 # wall times and their ratio (one run each, same machine, same moment).
 # Usage: bench/full_stack.sh [build-dir]
 set -euo pipefail
-build=${1:-build}
+build=${1:-build-release}
 kuvo=$(realpath "$build/bin/kuvo")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -4,7 +4,7 @@
 # core, and no underrun in the board log.
 # Usage: bench/realtime_cpu.sh [build-dir]
 set -euo pipefail
-build=${1:-build}
+build=${1:-build-release}
 kuvo=$(realpath "$build/bin/kuvo")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
