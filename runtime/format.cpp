@@ -26,7 +26,7 @@ struct Out {
     }
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     int width = 0;
@@ -43,24 +43,24 @@ int digits(unsigned long value, unsigned radix, bool upper, char* out) {
     return n;
 }
 
-void put_padded(Out& out, const Spec& spec, const char* text, int length) {
-    int pad = spec.width > length ? spec.width - length : 0;
-    if (!spec.left) out.repeat(' ', pad);
+void put_padded(Out& out, const Conversion& conv, const char* text, int length) {
+    int pad = conv.width > length ? conv.width - length : 0;
+    if (!conv.left) out.repeat(' ', pad);
     for (int i = 0; i < length; ++i) out.put(text[i]);
-    if (spec.left) out.repeat(' ', pad);
+    if (conv.left) out.repeat(' ', pad);
 }
 
-void put_number(Out& out, const Spec& spec, bool negative, unsigned long magnitude, unsigned radix,
+void put_number(Out& out, const Conversion& conv, bool negative, unsigned long magnitude, unsigned radix,
                 bool upper) {
     char reversed[12];
     int n = digits(magnitude, radix, upper, reversed);
     int length = n + (negative ? 1 : 0);
-    int pad = spec.width > length ? spec.width - length : 0;
-    if (spec.left) {
+    int pad = conv.width > length ? conv.width - length : 0;
+    if (conv.left) {
         if (negative) out.put('-');
         while (n > 0) out.put(reversed[--n]);
         out.repeat(' ', pad);
-    } else if (spec.zero) {
+    } else if (conv.zero) {
         // The sign goes before the zeros: "-0042".
         if (negative) out.put('-');
         out.repeat('0', pad);
@@ -83,15 +83,15 @@ int vformat(FormatSink sink, void* context, const char* format, va_list args) {
             continue;
         }
         const char* start = p++;
-        Spec spec;
+        Conversion conv;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '0') spec.zero = true;
+            if (*p == '-') conv.left = true;
+            else if (*p == '0') conv.zero = true;
             else break;
         }
         while (*p >= '0' && *p <= '9') {
             // Widths past the screen's are meaningless; the cap keeps the sum in range.
-            if (spec.width < 1000) spec.width = spec.width * 10 + (*p - '0');
+            if (conv.width < 1000) conv.width = conv.width * 10 + (*p - '0');
             ++p;
         }
         bool is_long = false;
@@ -102,7 +102,7 @@ int vformat(FormatSink sink, void* context, const char* format, va_list args) {
         switch (*p) {
         case 'c': {
             char c = (char)va_arg(args, int);
-            put_padded(out, spec, &c, 1);
+            put_padded(out, conv, &c, 1);
             break;
         }
         case 's': {
@@ -110,7 +110,7 @@ int vformat(FormatSink sink, void* context, const char* format, va_list args) {
             if (!s) s = "(null)";
             int length = 0;
             while (s[length]) ++length;
-            put_padded(out, spec, s, length);
+            put_padded(out, conv, s, length);
             break;
         }
         case 'd':
@@ -118,14 +118,14 @@ int vformat(FormatSink sink, void* context, const char* format, va_list args) {
             long v = is_long ? va_arg(args, long) : (long)va_arg(args, int);
             // Negate as unsigned so the most negative value survives.
             unsigned long magnitude = v < 0 ? 0ul - (unsigned long)v : (unsigned long)v;
-            put_number(out, spec, v < 0, magnitude, 10, false);
+            put_number(out, conv, v < 0, magnitude, 10, false);
             break;
         }
         case 'u':
         case 'x':
         case 'X': {
             unsigned long v = is_long ? va_arg(args, unsigned long) : (unsigned long)va_arg(args, unsigned);
-            put_number(out, spec, false, v, *p == 'u' ? 10 : 16, *p == 'X');
+            put_number(out, conv, false, v, *p == 'u' ? 10 : 16, *p == 'X');
             break;
         }
         case '%':
