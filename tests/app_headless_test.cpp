@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sstream>
 #include <string>
 #include <vector>
 #include "support/core_support.h"
@@ -15,8 +14,7 @@ using core_test::TempDir;
 
 std::vector<std::string> lines_with(const std::string& text, const std::string& word) {
     std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : core_test::lines(text))
         if (line.find(word) != std::string::npos) found.push_back(line);
     return found;
 }
@@ -35,10 +33,10 @@ TEST(HeadlessRun, BenchProgramEndsByItselfWithItsLogs) {
     auto r = run_process(bin("regblink"), {"--headless", "--board-log", "board.log", "--wire", "wire.log"}, dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    std::string log = read_file(dir.file("board.log"));
+    std::string log = read_file(dir.path("board.log"));
     EXPECT_EQ(lines_with(log, " sci-write ").size(), 10u) << log;
     EXPECT_EQ(lines_with(log, " end").size(), 1u) << "the board's last word is written at the end";
-    EXPECT_FALSE(read_file(dir.file("wire.log")).empty());
+    EXPECT_FALSE(read_file(dir.path("wire.log")).empty());
 }
 
 TEST(HeadlessRun, SameInputsSameOutputs) {
@@ -50,10 +48,10 @@ TEST(HeadlessRun, SameInputsSameOutputs) {
     ASSERT_EQ(run_process(bin("kuvo"), args, a).status, 0);
     ASSERT_EQ(run_process(bin("kuvo"), args, b).status, 0);
     for (const char* name : {"board.log", "out.wav", "s.png"}) {
-        EXPECT_FALSE(read_file(a.file(name)).empty()) << name;
-        EXPECT_TRUE(read_file(a.file(name)) == read_file(b.file(name))) << name << " differs";
+        EXPECT_FALSE(read_file(a.path(name)).empty()) << name;
+        EXPECT_TRUE(read_file(a.path(name)) == read_file(b.path(name))) << name << " differs";
     }
-    EXPECT_GT(read_file(a.file("out.wav")).size(), 44u) << "the file played";
+    EXPECT_GT(read_file(a.path("out.wav")).size(), 44u) << "the file played";
 }
 
 TEST(HeadlessRun, PlayerStopsAtItsFirstKeyRead) {
@@ -61,8 +59,8 @@ TEST(HeadlessRun, PlayerStopsAtItsFirstKeyRead) {
     TempDir dir;
     auto r = run_process(bin("kuvo"), {"--headless", "--screenshot", "s.png", "--console-dump", "c.txt"}, dir);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(is_png(read_file(dir.file("s.png")), 640, 480));
-    std::string dump = read_file(dir.file("c.txt"));
+    EXPECT_TRUE(is_png(read_file(dir.path("s.png")), 640, 480));
+    std::string dump = read_file(dir.path("c.txt"));
     EXPECT_FALSE(dump.empty());
 }
 
@@ -75,18 +73,18 @@ TEST(HeadlessRun, ScriptShotsComeAtTheirTimes) {
                           "--screenshot", "end.png"},
                          dir);
     EXPECT_EQ(r.status, 0) << r.err;
-    std::string before = read_file(dir.file("before.png")), after = read_file(dir.file("after.png"));
+    std::string before = read_file(dir.path("before.png")), after = read_file(dir.path("after.png"));
     EXPECT_TRUE(is_png(before, 640, 480));
     EXPECT_TRUE(is_png(after, 640, 480));
-    EXPECT_EQ(read_file(dir.file("end.png")), after);
-    EXPECT_FALSE(read_file(dir.file("after.txt")).empty());
+    EXPECT_EQ(read_file(dir.path("end.png")), after);
+    EXPECT_FALSE(read_file(dir.path("after.txt")).empty());
 }
 
 TEST(HeadlessRun, ProgramsOwnStatusComesThrough) {
     // A stream the header report refuses ends the player with status 1,
     // before the script is over.
     TempDir dir;
-    std::string drive = dir.file("drive");
+    std::string drive = dir.path("drive");
     ASSERT_EQ(mkdir(drive.c_str(), 0755), 0);
     FILE* f = fopen((drive + "/BAD.MP3").c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -96,7 +94,7 @@ TEST(HeadlessRun, ProgramsOwnStatusComesThrough) {
                                        "--console-dump", "c.txt"},
                          dir);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(read_file(dir.file("c.txt")).find("Wrong format of a stream."), std::string::npos)
+    EXPECT_NE(read_file(dir.path("c.txt")).find("Wrong format of a stream."), std::string::npos)
         << "the screen is written even when the program ends the run";
 }
 

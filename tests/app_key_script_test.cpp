@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <string>
 #include <vector>
 #include "app/key_script.h"
@@ -99,28 +98,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyScriptLoad, ReadsScriptFromFile) {
     core_test::TempDir dir;
-    FILE* f = fopen(dir.file("keys.txt").c_str(), "w");
-    fputs("100ms\nEnter\n", f);
-    fclose(f);
+    dir.file("keys.txt", "100ms\nEnter\n");
     app::KeyScript script;
     std::string error;
-    ASSERT_TRUE(app::load_key_script("@" + dir.file("keys.txt"), &script, &error)) << error;
+    ASSERT_TRUE(app::load_key_script("@" + dir.path("keys.txt"), &script, &error)) << error;
     EXPECT_EQ(script.actions.size(), 2u);
     EXPECT_EQ(script.end_us, 130'000u);
 }
 
 TEST(KeyScriptLoad, ErrorsNameTheFile) {
     core_test::TempDir dir;
-    FILE* f = fopen(dir.file("bad.txt").c_str(), "w");
-    fputs("100ms Entr", f);
-    fclose(f);
-    mkdir(dir.file("sub").c_str(), 0755);
+    dir.file("bad.txt", "100ms Entr");
+    dir.dir("sub");
     struct Case {
         std::string arg, error;
     } cases[] = {
-        {"@" + dir.file("missing.txt"), "--keys: cannot read " + dir.file("missing.txt") + ": No such file or directory"},
-        {"@" + dir.file("sub"), "--keys: cannot read " + dir.file("sub") + ": Is a directory"},
-        {"@" + dir.file("bad.txt"), "--keys " + dir.file("bad.txt") + ": unknown key \"Entr\" at step 2"},
+        {"@" + dir.path("missing.txt"), "--keys: cannot read " + dir.path("missing.txt") + ": No such file or directory"},
+        {"@" + dir.path("sub"), "--keys: cannot read " + dir.path("sub") + ": Is a directory"},
+        {"@" + dir.path("bad.txt"), "--keys " + dir.path("bad.txt") + ": unknown key \"Entr\" at step 2"},
         {"Entr", "--keys: unknown key \"Entr\" at step 1"},
     };
     for (const Case& c : cases) {
@@ -184,13 +179,13 @@ TEST_F(KeyScriptRun, ClockJumpStillShowsEveryKeyEvent) {
 
 TEST_F(KeyScriptRun, WritesShotsAndDumpsWhenDue) {
     core_test::TempDir dir;
-    std::string script = "shot:" + dir.file("a.png") + " 20ms dump:" + dir.file("b.txt");
+    std::string script = "shot:" + dir.path("a.png") + " 20ms dump:" + dir.path("b.txt");
     app::KeyScriptRunner runner(*machine_, parse(script.c_str()));
     machine_->clock().advance(1);
-    EXPECT_FALSE(core_test::read_file(dir.file("a.png")).empty());
-    EXPECT_TRUE(core_test::read_file(dir.file("b.txt")).empty());
+    EXPECT_FALSE(core_test::read_file(dir.path("a.png")).empty());
+    EXPECT_TRUE(core_test::read_file(dir.path("b.txt")).empty());
     machine_->clock().advance(20'000);
-    EXPECT_EQ(core_test::read_file(dir.file("b.txt")), machine_->vga().console_text());
+    EXPECT_EQ(core_test::read_file(dir.path("b.txt")), machine_->vga().console_text());
 }
 
 TEST_F(KeyScriptRun, UnwritableShotEndsTheRun) {

@@ -97,7 +97,7 @@ class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrors, OneLineAndStatusTwo) {
     core_test::TempDir dir;
-    mkdir(dir.file("adir").c_str(), 0755);
+    dir.dir("adir");
     std::vector<std::string> args = GetParam().args;
     args.insert(args.begin(), "--headless");
     core_test::ProcessResult r = core_test::run_process(core_test::bin("RegPeek"), args, dir, 60);
@@ -140,7 +140,7 @@ TEST(UsageErrors, NothingIsLeftBehind) {
     EXPECT_EQ(r.status, 2) << r.err;
     for (const char* name : {"s.png", "c.txt", "k.png"}) {
         struct stat info;
-        EXPECT_NE(stat(dir.file(name).c_str(), &info), 0) << name;
+        EXPECT_NE(stat(dir.path(name).c_str(), &info), 0) << name;
     }
 }
 

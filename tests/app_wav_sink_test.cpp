@@ -22,7 +22,7 @@ std::vector<int16_t> ramp(int count, int start, int step) {
 
 class WavFile : public ::testing::Test {
 protected:
-    WavFile() : path_(dir_.file("out.wav")), file_(fopen(path_.c_str(), "wb")) {}
+    WavFile() : path_(dir_.path("out.wav")), file_(fopen(path_.c_str(), "wb")) {}
     ~WavFile() override {
         if (file_) fclose(file_);
     }

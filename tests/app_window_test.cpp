@@ -59,7 +59,7 @@ TEST(WindowScale, LargestWholeFactorAtLeastOne) {
 
 TEST(WindowRun, NoDisplayIsAStartUpError) {
     core_test::TempDir dir;
-    app_test::Background kuvo(core_test::bin("kuvo"), {}, dir.path(),
+    app_test::Background kuvo(core_test::bin("kuvo"), {}, dir.root(),
                               {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(kuvo.wait(60), 2);
     std::string err = kuvo.err();
@@ -75,15 +75,15 @@ TEST(WindowRun, ScriptRunsAndClosingEndsWithZero) {
     core_test::TempDir dir;
     app_test::Background kuvo(core_test::bin("kuvo"),
                               {"--fast", "--keys", "300ms shot:a.png Down 300ms shot:b.png", "--screenshot", "end.png"},
-                              dir.path(),
+                              dir.root(),
                               {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software",
                                "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy"});
-    ASSERT_TRUE(app_test::wait_for_file(dir.file("b.png"), 60)) << kuvo.err();
+    ASSERT_TRUE(app_test::wait_for_file(dir.path("b.png"), 60)) << kuvo.err();
     EXPECT_EQ(kuvo.wait(1), -1) << "ended before the window was closed: " << kuvo.err();
     kuvo.signal(SIGINT);
     EXPECT_EQ(kuvo.wait(60), 0) << kuvo.err();
-    EXPECT_FALSE(core_test::read_file(dir.file("a.png")).empty());
-    EXPECT_EQ(core_test::read_file(dir.file("end.png")), core_test::read_file(dir.file("b.png")));
+    EXPECT_FALSE(core_test::read_file(dir.path("a.png")).empty());
+    EXPECT_EQ(core_test::read_file(dir.path("end.png")), core_test::read_file(dir.path("b.png")));
 }
 
 }  // namespace

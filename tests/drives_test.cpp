@@ -11,13 +11,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/drive_tree.h"
+#include "support/temp_dir.h"
 #include "vpc/dos_names.h"
 #include "vpc/drives.h"
 
 namespace {
 
-using drive_test::DriveTree;
+using core_test::TempDir;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
@@ -135,7 +135,7 @@ protected:
         mkfifo(tree.path("PIPE.MP3").c_str(), 0600);
     }
 
-    DriveTree tree;
+    TempDir tree;
     vpc::Drives drives{tree.root()};
 };
 
@@ -225,7 +225,7 @@ TEST_F(DrivesTest, ChdirOnAnotherDriveChangesThatDriveOnly) {
 }
 
 TEST(DrivesPaths, DirectoryPathsStayWithinSixtyFourCharacters) {
-    DriveTree tree;
+    TempDir tree;
     // D:\ + 6 x "DIRNAME\" ... each component 8 characters.
     std::string host;
     for (int i = 0; i < 8; ++i) host += (i ? "/" : "") + std::string("ABCDEFG") + char('0' + i);
@@ -386,7 +386,7 @@ TEST_F(DrivesTest, RefusesWhatIsNoFileOfTheDrive) {
 }
 
 TEST_F(DrivesTest, UnreadableFileDoesNotOpen) {
-    if (drive_test::running_as_root()) GTEST_SKIP() << "root reads files without permissions";
+    if (core_test::running_as_root()) GTEST_SKIP() << "root reads files without permissions";
     chmod(tree.path("README.TXT").c_str(), 0);
     drives.setdisk(3);
     errno = 0;
@@ -410,7 +410,7 @@ TEST(DrivesSamples, BundledLibraryListsAsDocumented) {
 }
 
 TEST(DrivesUsable, SaysWhyADirectoryCannotBeDriveD) {
-    DriveTree tree;
+    TempDir tree;
     tree.file("plain", "x");
     std::string why;
     EXPECT_TRUE(vpc::Drives::usable_directory(tree.root(), &why));

@@ -16,7 +16,7 @@
 #include "runtime/host/host.h"
 #include "runtime/host/host_files.h"
 #include "runtime/pc.h"
-#include "support/drive_tree.h"
+#include "support/core_support.h"
 #include "vpc/machine.h"
 
 namespace {
@@ -43,15 +43,13 @@ protected:
         config.port = vpc::PortKind::None;
         config.drive_d = tree.root();
         config.text_out = nullptr;
-        machine = std::make_unique<vpc::Machine>(config);
-        pc::host::attach(machine.get());
+        machine = std::make_unique<core_test::AttachedMachine>(config);
         pc::setdisk(3);
         pc::chdir("d:\\");
     }
-    void TearDown() override { pc::host::attach(nullptr); }
 
-    drive_test::DriveTree tree;
-    std::unique_ptr<vpc::Machine> machine;
+    core_test::TempDir tree;
+    std::unique_ptr<core_test::AttachedMachine> machine;
 };
 
 TEST_F(HostFilesTest, EndOfFileIsSetByTheReadPastTheEnd) {
@@ -158,7 +156,7 @@ TEST_F(HostFilesTest, WhatCannotBeOpened) {
 }
 
 TEST_F(HostFilesTest, UnreadableFile) {
-    if (drive_test::running_as_root()) GTEST_SKIP() << "root reads files without permissions";
+    if (core_test::running_as_root()) GTEST_SKIP() << "root reads files without permissions";
     chmod(tree.path("LONG.MP3").c_str(), 0);
     EXPECT_EQ(pc::fopen("LONG.MP3", "rb"), nullptr);
 }

@@ -12,13 +12,13 @@
 #include "runtime/pc.h"
 #include "support/player_support.h"
 
+using core_test::TempDir;
 using player_test::BrowserDifference;
 using player_test::Difference;
 using player_test::Highlight;
 using player_test::Listing;
+using player_test::NoBoard;
 using player_test::PlayerRig;
-using player_test::RigOptions;
-using player_test::TempTree;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -34,11 +34,7 @@ std::string Numbered(const char* stem, int i, const char* ext = "") {
 class Browser : public ::testing::Test {
 protected:
     void Start() {
-        RigOptions options;
-        options.port = vpc::PortKind::None;
-        options.board_log = false;
-        options.sdi_dump = false;
-        rig = std::make_unique<PlayerRig>(tree.root(), options);
+        rig = std::make_unique<PlayerRig>(tree.root(), NoBoard());
         rig->start();
     }
     Player& s() { return rig->state(); }
@@ -65,7 +61,7 @@ protected:
         Key(KEY_ENTER);
     }
 
-    TempTree tree;
+    TempDir tree;
     std::unique_ptr<PlayerRig> rig;
 };
 
@@ -183,7 +179,7 @@ TEST_F(Browser, EnterWhileScrolledEntersThatDirectoryAndStartsAtTheTop) {
 }
 
 // Files F000.TXT ... so the listing holds `entries` entries, ".." included.
-Names FillFiles(TempTree& tree, int entries) {
+Names FillFiles(TempDir& tree, int entries) {
     Names names = {DOTDOT};
     for (int i = 0; i + 1 < entries; i++) {
         tree.file(Numbered("F", i, ".TXT"));
@@ -321,7 +317,7 @@ TEST_F(Browser, ListingStopsAtFiveHundredEntries) {
     };
     for (Case c : {Case{0, 600, 1}, Case{300, 300, 301}, Case{520, 0, 500}}) {
         SCOPED_TRACE(std::to_string(c.dirs) + " directories, " + std::to_string(c.files) + " files");
-        TempTree own;
+        TempDir own;
         Names expected = {DOTDOT};
         for (int i = 0; i < c.dirs; i++) {
             own.dir(Numbered("D", i));
@@ -332,10 +328,7 @@ TEST_F(Browser, ListingStopsAtFiveHundredEntries) {
             expected.push_back(Numbered("F", i, ".TXT"));
         }
         expected.resize(500);
-        RigOptions options;
-        options.port = vpc::PortKind::None;
-        options.board_log = options.sdi_dump = false;
-        PlayerRig own_rig(own.root(), options);
+        PlayerRig own_rig(own.root(), NoBoard());
         own_rig.start();
         EXPECT_EQ(Listing(own_rig.state()), expected);
         EXPECT_EQ(own_rig.state().m, c.m);

@@ -12,12 +12,13 @@
 #include "support/player_support.h"
 #include "support/playback_support.h"
 
-using playback_test::End;
 using playback_test::Fixture;
-using playback_test::Rig;
 using playback_test::Segments;
+using playback_test::ShortAudio;
 using playback_test::Tag;
 using playback_test::Untagged;
+using player_test::PlayerRig;
+using player_test::ProgramEnd;
 
 namespace {
 
@@ -42,19 +43,14 @@ std::string LongSong() {
 }
 
 // The 1 key leaves drive C current and drive D in the exit directory.
-void ExpectLeftByTheOneKey(End end, vpc::Drives& drives) {
+void ExpectLeftByTheOneKey(ProgramEnd end, vpc::Drives& drives) {
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(drives.current_drive(), 2);
     EXPECT_EQ(DriveDDirectory(drives), Upper(EXIT_DIR));
 }
 
-class Exit : public ::testing::Test {
-protected:
-    Exit() : rig(d.root()) {}
-    player_test::TempTree d;
-    Rig rig;
-};
+class Exit : public player_test::RigOverTree {};
 
 TEST_F(Exit, OneKeyDuringASingleRun) {
     std::string song = LongSong();
@@ -63,10 +59,10 @@ TEST_F(Exit, OneKeyDuringASingleRun) {
     ASSERT_EQ(pc::chdir("MUSIC"), 0);
     rig.keys("1s 1");
 
-    End end = rig.play("SONG.MP3");
+    ProgramEnd end = rig.play("SONG.MP3");
 
     ExpectLeftByTheOneKey(end, rig.machine().drives());
-    std::string sent = Segments(rig.log(), rig.sdi()).back();
+    std::string sent = Segments(rig.board_log(), rig.sdi_dump()).back();
     EXPECT_GT(sent.size(), 2u + 2048u);
     EXPECT_LT(sent.size(), song.size());
     EXPECT_EQ(sent, std::string(2, '\0') + song.substr(0, sent.size() - 2));
@@ -78,29 +74,29 @@ TEST_F(Exit, OneKeyDuringAPlaylist) {
     rig.start();
     ASSERT_EQ(pc::chdir("LIST"), 0);
     // Refresh the listing the playlist reads: the browser's own walk.
-    rig.s().d = 0;
-    ScanDir(&rig.s(), nullptr);
+    rig.state().d = 0;
+    ScanDir(&rig.state(), nullptr);
     rig.keys("5s 1");  // during the second entry
 
-    End end = rig.call([&] { RunPlaylist(&rig.s()); });
+    ProgramEnd end = rig.call([&] { RunPlaylist(&rig.state()); });
 
     ExpectLeftByTheOneKey(end, rig.machine().drives());
-    EXPECT_EQ(rig.s().k, 1);
-    EXPECT_EQ(rig.s().l, 1) << "the playlist never reached its end";
+    EXPECT_EQ(rig.state().k, 1);
+    EXPECT_EQ(rig.state().l, 1) << "the playlist never reached its end";
 }
 
 TEST_F(Exit, RefusedHeaderInTheMiddleOfAPlaylist) {
-    std::string good = Untagged(Fixture("stereo-44k-128.mp3")).substr(0, 1500) + Tag("Good", "X");
+    std::string good = ShortAudio() + Tag("Good", "X");
     std::string bad = std::string("\xFF\x00\x00", 3) + std::string(500, 'z') + Tag("Bad", "X");
     d.file("LIST/A.MP3", good);
     d.file("LIST/B.MP3", bad);
     d.file("LIST/C.MP3", good);
     rig.start();
     ASSERT_EQ(pc::chdir("LIST"), 0);
-    rig.s().d = 0;
-    ScanDir(&rig.s(), nullptr);
+    rig.state().d = 0;
+    ScanDir(&rig.state(), nullptr);
 
-    End end = rig.call([&] { RunPlaylist(&rig.s()); });
+    ProgramEnd end = rig.call([&] { RunPlaylist(&rig.state()); });
 
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, 1);
@@ -109,18 +105,18 @@ TEST_F(Exit, RefusedHeaderInTheMiddleOfAPlaylist) {
     EXPECT_EQ(rig.machine().drives().current_drive(), 3);
     EXPECT_EQ(DriveDDirectory(rig.machine().drives()), "D:\\LIST");
     rig.finish();
-    std::vector<std::string> tracks = Segments(rig.log(), rig.sdi());
+    std::vector<std::string> tracks = Segments(rig.board_log(), rig.sdi_dump());
     ASSERT_EQ(tracks.size(), 3u) << "start-up, A, B; C never starts";
     EXPECT_EQ(tracks[1], std::string(2, '\0') + good);
     EXPECT_EQ(tracks[2], std::string(2, '\0'));
 }
 
 TEST(ExitProgram, OneKeyAfterEnterOnAFileEndsTheWholeProgram) {
-    player_test::TempTree d;
+    core_test::TempDir d;
     d.file("MUSIC/SONG.MP3", LongSong());
-    player_test::PlayerRig rig(d.root());
+    PlayerRig rig(d.root());
     // Into MUSIC (cell 1), then onto SONG.MP3 (cell 1) and play it.
-    player_test::ProgramEnd end = rig.run_program("300ms Right 200ms Enter 300ms Right 200ms Enter 1s 1 1s");
+    ProgramEnd end = rig.run_program("300ms Right 200ms Enter 300ms Right 200ms Enter 1s 1 1s");
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, 1);
     vpc::Drives& drives = rig.machine().drives();

@@ -7,9 +7,9 @@
 #include "support/player_support.h"
 #include "support/playback_support.h"
 
-using playback_test::End;
-using playback_test::Rig;
 using playback_test::Segments;
+using player_test::PlayerRig;
+using player_test::ProgramEnd;
 
 namespace {
 
@@ -32,16 +32,16 @@ class HeaderReport : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderReport, RowOneAndTheDecoder) {
     const HeaderCase& c = GetParam();
-    player_test::TempTree d;
+    core_test::TempDir d;
     d.file("MUSIC/H.MP3", c.bytes);
-    Rig rig(d.root());
+    PlayerRig rig(d.root());
     rig.start();
     ASSERT_EQ(pc::chdir("MUSIC"), 0);
 
-    End end = rig.play("H.MP3");
+    ProgramEnd end = rig.play("H.MP3");
 
     EXPECT_EQ(rig.row(1), c.row1);
-    std::vector<std::string> tracks = Segments(rig.log(), rig.sdi());
+    std::vector<std::string> tracks = Segments(rig.board_log(), rig.sdi_dump());
     ASSERT_EQ(tracks.size(), 2u) << "start-up and this run, one reset each";
     if (c.refused) {
         EXPECT_TRUE(end.exited);
@@ -95,10 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.what); });
 
 TEST(HeaderReportScreen, ShorterReportLeavesTheOldTextBeyondColumn31) {
-    player_test::TempTree d;
+    core_test::TempDir d;
     d.file("LONG.MP3", B({0xFF, 0xE3, 0x90}));  // 35 characters
     d.file("SHORT.MP3", B({0xFF, 0xFB, 0x00}));  // 32 characters
-    Rig rig(d.root());
+    PlayerRig rig(d.root());
     rig.start();
     ASSERT_FALSE(rig.play("LONG.MP3").exited);
     ASSERT_FALSE(rig.play("SHORT.MP3").exited);

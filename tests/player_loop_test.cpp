@@ -11,14 +11,14 @@
 #include "support/core_support.h"
 #include "support/player_support.h"
 
+using core_test::TempDir;
 using player_test::BrowserDifference;
 using player_test::Difference;
 using player_test::Highlight;
 using player_test::Listing;
+using player_test::NoBoard;
 using player_test::PlayerRig;
 using player_test::ReferenceScreen;
-using player_test::RigOptions;
-using player_test::TempTree;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -40,7 +40,7 @@ std::string ShortStream() {
 }
 
 TEST(PlayerStartUp, SetsStartValuesAndDrawsTheFurnitureAndTheRoot) {
-    TempTree tree;
+    TempDir tree;
     tree.dir("MUSIC");
     tree.file("A.MP3");
     PlayerRig rig(tree.root());
@@ -101,16 +101,13 @@ TEST(BrowserPacing, NoBrowserKeyActsBefore49001PassesHaveGoneBy) {
         uint8_t key;
         int rights;  // moves made first (each then waits its own pacing)
     };
-    TempTree tree;
+    TempDir tree;
     tree.dir("SUB");
     for (int i = 0; i < 12; i++) tree.file("F" + std::to_string(i) + ".TXT");
     for (Case c : {Case{"Down", KEY_DOWN, 0}, Case{"Right", KEY_RIGHT, 0},
                    Case{"Enter on SUB", KEY_ENTER, 1}, Case{"2, the playlist", KEY_2, 0}}) {
         SCOPED_TRACE(c.what);
-        RigOptions options;
-        options.port = vpc::PortKind::None;
-        options.board_log = options.sdi_dump = false;
-        PlayerRig rig(tree.root(), options);
+        PlayerRig rig(tree.root(), NoBoard());
         rig.start();
         for (int i = 0; i < c.rights; i++) rig.browser_key(KEY_RIGHT);
         rig.state().w = 0;  // as start-up leaves it
@@ -131,12 +128,9 @@ TEST(BrowserPacing, NoBrowserKeyActsBefore49001PassesHaveGoneBy) {
 }
 
 TEST(BrowserPacing, HeldKeyRepeatsEvery49001PassesAndStopsOnRelease) {
-    TempTree tree;
+    TempDir tree;
     for (int i = 0; i < 30; i++) tree.file("F" + std::to_string(i) + ".TXT");
-    RigOptions options;
-    options.port = vpc::PortKind::None;
-    options.board_log = options.sdi_dump = false;
-    PlayerRig rig(tree.root(), options);
+    PlayerRig rig(tree.root(), NoBoard());
     rig.start();
     Player& s = rig.state();
     rig.hold(KEY_DOWN);
@@ -162,7 +156,7 @@ protected:
         tree.dir("MUSIC/ROCK");
         tree.file("A.MP3", ShortStream());
     }
-    TempTree tree;
+    TempDir tree;
 };
 
 TEST_F(PlayerProgram, StaysInTheBrowserWithoutKeys) {

@@ -12,17 +12,15 @@
 #include "support/player_support.h"
 #include "support/playback_support.h"
 
-using playback_test::End;
 using playback_test::Fixture;
-using playback_test::Rig;
 using playback_test::Segments;
+using playback_test::ShortAudio;
 using playback_test::Tag;
 using playback_test::Untagged;
+using player_test::PlayerRig;
+using player_test::ProgramEnd;
 
 namespace {
-
-// A tiny playable file: the prefill takes all of it.
-std::string ShortAudio() { return Untagged(Fixture("stereo-44k-128.mp3")).substr(0, 1500); }
 
 struct Song {
     std::string name;
@@ -31,9 +29,9 @@ struct Song {
 
 // Each segment of the run named by the file it is the start of: "A" when
 // sent whole, "A~" when cut short, "?" when it matches none.
-std::vector<std::string> Played(Rig& rig, const std::vector<Song>& songs) {
+std::vector<std::string> Played(PlayerRig& rig, const std::vector<Song>& songs) {
     rig.finish();
-    std::vector<std::string> tracks = Segments(rig.log(), rig.sdi()), out;
+    std::vector<std::string> tracks = Segments(rig.board_log(), rig.sdi_dump()), out;
     for (size_t i = 1; i < tracks.size(); i++) {
         std::string sent = tracks[i].substr(std::min<size_t>(2, tracks[i].size()));
         std::string name = "?";
@@ -70,20 +68,18 @@ struct Built {
     std::string screen_difference;
 };
 
-class Playlist : public ::testing::Test {
+class Playlist : public player_test::RigOverTree {
 protected:
-    Playlist() : rig(d.root()) {}
-
     void Add(const std::string& name, const std::string& bytes) {
         d.file(name, bytes);
         songs.push_back({name.substr(0, name.find('.')), bytes});
     }
     // Runs the playlist; `built` is filled in while its first entry plays.
-    End Run(Built* built = nullptr, const std::vector<std::string>* expected_labels = nullptr) {
+    ProgramEnd Run(Built* built = nullptr, const std::vector<std::string>* expected_labels = nullptr) {
         rig.start();
         if (built) {
             rig.at(50, [this, built, expected_labels] {
-                const Player& s = rig.s();
+                const Player& s = rig.state();
                 built->n = s.n;
                 for (int16_t i = 0; i < s.n; i++) built->labels.push_back(s.tit[i]);
                 if (expected_labels)
@@ -91,11 +87,9 @@ protected:
                         rig.vga(), *Rows(*expected_labels, 0), 0, 158, 639, 479);
             });
         }
-        return rig.call([this] { RunPlaylist(&rig.s()); });
+        return rig.call([this] { RunPlaylist(&rig.state()); });
     }
 
-    player_test::TempTree d;
-    Rig rig;
     std::vector<Song> songs;
 };
 
@@ -121,7 +115,7 @@ TEST_F(Playlist, TakesTaggedMp3FilesInListingOrder) {
     EXPECT_EQ(built.labels, labels);
     EXPECT_EQ(built.screen_difference, "");
     EXPECT_EQ(Played(rig, songs), (std::vector<std::string>{"A", "F"}));
-    const Player& s = rig.s();
+    const Player& s = rig.state();
     EXPECT_EQ(s.l, 0);
     EXPECT_EQ(s.n, 0);
     EXPECT_EQ(s.fp, nullptr);
@@ -172,7 +166,7 @@ TEST_P(PlaylistKeys, UpAndDownChooseTheNextEntry) {
     rig.keys(GetParam().keys);
     EXPECT_FALSE(Run().exited);
     EXPECT_EQ(Played(rig, songs), GetParam().played);
-    EXPECT_EQ(rig.s().l, 0);
+    EXPECT_EQ(rig.state().l, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,14 +222,14 @@ TEST_F(Playlist, EntryRemovedAfterTheBuildIsPassedOver) {
 TEST_F(Playlist, BrowserComesBackWithTheSameCell) {
     for (bool tagged : {true, false}) {
         SCOPED_TRACE(tagged ? "tagged" : "nothing tagged");
-        player_test::TempTree tree;
+        core_test::TempDir tree;
         tree.dir("DIR1");
         tree.dir("DIR2");
         for (const char* name : {"A.MP3", "B.MP3", "C.MP3", "D.TXT"})
             tree.file(name, ShortAudio() + (tagged ? Tag(name, "X") : ""));
-        Rig r(tree.root());
+        PlayerRig r(tree.root());
         r.start();
-        Player& s = r.s();
+        Player& s = r.state();
         s.w = 49001;
         MoveRight(&s);
         s.w = 49001;
@@ -253,7 +247,7 @@ TEST_F(Playlist, BrowserComesBackWithTheSameCell) {
         EXPECT_EQ(s.x, 2);
         EXPECT_EQ(s.w, 0);
         r.finish();
-        EXPECT_EQ(Segments(r.log(), r.sdi()).size(), tagged ? 4u : 1u);
+        EXPECT_EQ(Segments(r.board_log(), r.sdi_dump()).size(), tagged ? 4u : 1u);
     }
 }
 

@@ -9,23 +9,15 @@
 #include "support/player_support.h"
 
 using player_test::Difference;
+using player_test::NoBoard;
 using player_test::PlayerRig;
 using player_test::ReferenceScreen;
-using player_test::RigOptions;
 
 namespace {
 
-RigOptions Bare() {
-    RigOptions options;
-    options.port = vpc::PortKind::None;
-    options.board_log = false;
-    options.sdi_dump = false;
-    return options;
-}
-
 class PlayerScreen : public ::testing::Test {
 protected:
-    PlayerScreen() : rig("", Bare()) { rig.graphics(); }
+    PlayerScreen() : rig("", NoBoard()) { rig.graphics(); }
     vpc::Vga& screen() { return rig.vga(); }
     PlayerRig rig;
 };
@@ -124,7 +116,7 @@ TEST_F(PlayerScreen, EffectLabelsRecolourTheSamePixels) {
         off->outtextxy(c.x, c.y, c.text);
         on->outtextxy(c.x, c.y, c.text);
 
-        PlayerRig fresh("", Bare());
+        PlayerRig fresh("", NoBoard());
         fresh.graphics();
         c.draw(0);
         EXPECT_EQ(Difference(fresh.vga(), *off), "");

@@ -20,11 +20,12 @@
 using core_test::BoardEvent;
 using core_test::events_named;
 using core_test::parse_board_log;
-using playback_test::End;
 using playback_test::Fixture;
-using playback_test::Rig;
 using playback_test::Segments;
+using playback_test::ShortAudio;
 using playback_test::Untagged;
+using player_test::PlayerRig;
+using player_test::ProgramEnd;
 
 namespace {
 
@@ -40,8 +41,8 @@ std::string Repeat(const std::string& bytes, int times) {
 std::string LongSong() { return Repeat(Untagged(Fixture("stereo-44k-128.mp3")), 3); }
 
 // The last segment: this run's reset zeros and stream bytes.
-std::string LastTrack(Rig& rig) {
-    std::vector<std::string> tracks = Segments(rig.log(), rig.sdi());
+std::string LastTrack(PlayerRig& rig) {
+    std::vector<std::string> tracks = Segments(rig.board_log(), rig.sdi_dump());
     return tracks.empty() ? std::string() : tracks.back();
 }
 
@@ -64,12 +65,7 @@ std::vector<std::string> Writes(const std::vector<BoardEvent>& events, const std
     return out;
 }
 
-class Stream : public ::testing::Test {
-protected:
-    Stream() : rig(d.root()) {}
-    player_test::TempTree d;
-    Rig rig;
-};
+class Stream : public player_test::RigOverTree {};
 
 struct SizeCase {
     const char* what;
@@ -84,13 +80,13 @@ TEST_P(StreamSizes, DecoderGetsTheResetZerosThenTheWholeFile) {
     d.file("SONG.MP3", mp3);
     rig.start();
 
-    End end = rig.play("SONG.MP3");
+    ProgramEnd end = rig.play("SONG.MP3");
 
     EXPECT_FALSE(end.exited);
     EXPECT_EQ(LastTrack(rig), kZeros + mp3);
-    EXPECT_TRUE(events_named(parse_board_log(rig.log()), "overflow").empty()) << rig.log();
-    ASSERT_NE(rig.s().fp, nullptr) << "the file stays open after its run";
-    EXPECT_TRUE(pc::feof(rig.s().fp));
+    EXPECT_TRUE(events_named(parse_board_log(rig.board_log()), "overflow").empty()) << rig.board_log();
+    ASSERT_NE(rig.state().fp, nullptr) << "the file stays open after its run";
+    EXPECT_TRUE(pc::feof(rig.state().fp));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StreamSizes,
@@ -107,14 +103,14 @@ TEST_F(Stream, FileWithBothTagsIsSentUnchanged) {
 }
 
 TEST_F(Stream, FileThatCannotBeOpenedStartsNoRun) {
-    std::string mp3 = Untagged(Fixture("stereo-44k-128.mp3")).substr(0, 1500);
+    std::string mp3 = ShortAudio();
     d.file("SONG.MP3", mp3);
     d.dir("DIR.MP3");
     rig.start();
     ASSERT_FALSE(rig.play("SONG.MP3").exited);
     const std::string row1 = rig.row(1);
-    const size_t resets = events_named(parse_board_log(rig.log()), "softreset").size();
-    Player& s = rig.s();
+    const size_t resets = events_named(parse_board_log(rig.board_log()), "softreset").size();
+    Player& s = rig.state();
 
     for (const char* name : {"DIR.MP3", "GONE.MP3"}) {
         SCOPED_TRACE(name);
@@ -124,7 +120,7 @@ TEST_F(Stream, FileThatCannotBeOpenedStartsNoRun) {
         EXPECT_EQ(s.key, 0);
         EXPECT_EQ(s.fp, nullptr) << "the file held before is closed";
         LoopPass(&s);  // the loop head finds no start command
-        EXPECT_EQ(events_named(parse_board_log(rig.log()), "softreset").size(), resets);
+        EXPECT_EQ(events_named(parse_board_log(rig.board_log()), "softreset").size(), resets);
         EXPECT_EQ(rig.row(1), row1) << "the report area is untouched";
     }
 }
@@ -171,10 +167,10 @@ TEST_F(Stream, ReadErrorEndsTheRunAsTheEndOfTheFileDoes) {
         io.seek = &Flaky::Seek;
         FILE* host = fopencookie(&flaky, "rb", io);
         ASSERT_NE(host, nullptr);
-        Player& s = rig.s();
+        Player& s = rig.state();
         s.fp = pc::host::adopt_file(host);
         TrackReset(&s);
-        End end = rig.call([&] { PlayStream(&s); });
+        ProgramEnd end = rig.call([&] { PlayStream(&s); });
         EXPECT_FALSE(end.exited);
         EXPECT_TRUE(pc::ferror(s.fp));
         EXPECT_EQ(LastTrack(rig), kZeros + mp3.substr(0, fail_at)) << "nothing after the failed read";
@@ -193,8 +189,8 @@ TEST_F(Stream, EscStopsAtOnceAndTheBrowserResumes) {
     ASSERT_GT(sent.size(), 2u + 2048u);
     EXPECT_LT(sent.size(), mp3.size() / 2);
     EXPECT_EQ(sent, kZeros + mp3.substr(0, sent.size() - 2));
-    ASSERT_NE(rig.s().fp, nullptr);
-    EXPECT_FALSE(pc::feof(rig.s().fp));
+    ASSERT_NE(rig.state().fp, nullptr);
+    EXPECT_FALSE(pc::feof(rig.state().fp));
 }
 
 TEST_F(Stream, UpAndDownDoNothingInASingleRun) {
@@ -204,7 +200,7 @@ TEST_F(Stream, UpAndDownDoNothingInASingleRun) {
     rig.keys("1s Up 300ms Down 300ms Up");
     ASSERT_FALSE(rig.play("SONG.MP3").exited);
     EXPECT_EQ(LastTrack(rig), kZeros + mp3);
-    EXPECT_EQ(rig.s().k, 0);
+    EXPECT_EQ(rig.state().k, 0);
 }
 
 TEST_F(Stream, ClockShowsTheDecodeTime) {
@@ -214,7 +210,7 @@ TEST_F(Stream, ClockShowsTheDecodeTime) {
     ASSERT_FALSE(rig.play("SONG.MP3").exited);
     int16_t decoded = ReadDecodeTime();
     EXPECT_GE(decoded, 2);
-    EXPECT_EQ(rig.s().f, decoded);
+    EXPECT_EQ(rig.state().f, decoded);
     // Drawing that time again changes no pixel of the box.
     std::string box = player_test::Pixels(rig.vga(), 477, 7, 638, 41);
     OutClock(decoded);
@@ -222,7 +218,7 @@ TEST_F(Stream, ClockShowsTheDecodeTime) {
 }
 
 // Root mean square of one channel over [from, to) seconds.
-double Rms(const playback_test::CapturedAudio& audio, int channel, double from, double to) {
+double Rms(const player_test::CapturedAudio& audio, int channel, double from, double to) {
     size_t a = 2 * (size_t)(from * audio.rate), b = 2 * (size_t)(to * audio.rate);
     b = std::min(b, audio.samples.size());
     double sum = 0;
@@ -239,13 +235,13 @@ TEST_F(Stream, VolumeKeysWriteTheVolumeRegisterAndQuietenTheSound) {
     ASSERT_FALSE(rig.play("SONG.MP3").exited);
     rig.finish();
 
-    std::vector<std::string> vol = Writes(SinceLastReset(rig.log()), "11");
+    std::vector<std::string> vol = Writes(SinceLastReset(rig.board_log()), "11");
     EXPECT_EQ(vol, (std::vector<std::string>{"0202", "0303", "0505", "0808", "0505", "0808", "0c0c",
                                              "1414", "2121", "3737", "5a5a", "9494", "fefe"}));
-    EXPECT_EQ(rig.s().vol, 11);
+    EXPECT_EQ(rig.state().vol, 11);
     EXPECT_EQ(rig.row(6).substr(67), "VOL: 1");
 
-    const playback_test::CapturedAudio& audio = rig.audio();
+    const player_test::CapturedAudio& audio = rig.audio();
     ASSERT_GT(audio.rate, 0u);
     double loud = Rms(audio, 0, 0.2, 0.9), quiet = Rms(audio, 0, 4.5, 5.5);
     EXPECT_GT(loud, 500);
@@ -258,7 +254,7 @@ TEST_F(Stream, EffectKeysWriteTheModeWordAndRedrawTheirLabels) {
     rig.keys("1s L 200ms P 200ms L 200ms K 200ms O 200ms P 300ms Esc");
     ASSERT_FALSE(rig.play("SONG.MP3").exited);
     // L again rewrites the same word; K and O change only their own bit.
-    EXPECT_EQ(Writes(SinceLastReset(rig.log()), "0"),
+    EXPECT_EQ(Writes(SinceLastReset(rig.board_log()), "0"),
               (std::vector<std::string>{"0080", "0081", "0001", "0000", "0001"}));
     EXPECT_EQ(mode, 0x01);
     // Surround on (white), enhancer off (dark grey).
@@ -269,7 +265,7 @@ TEST_F(Stream, EffectKeysWriteTheModeWordAndRedrawTheirLabels) {
 }
 
 // Energy of left + right against left - right over [from, to) seconds.
-void SumAndDifference(const playback_test::CapturedAudio& audio, double from, double to, double* sum,
+void SumAndDifference(const player_test::CapturedAudio& audio, double from, double to, double* sum,
                       double* difference) {
     size_t a = 2 * (size_t)(from * audio.rate), b = std::min(2 * (size_t)(to * audio.rate), audio.samples.size());
     *sum = *difference = 0;
@@ -298,14 +294,14 @@ TEST_F(Stream, SurroundInvertsTheLeftChannel) {
 TEST_F(Stream, HeldVolumeKeyStepsOnceInSixServicePasses) {
     d.file("SONG.MP3", LongSong());
     rig.start();
-    rig.s().vol = 11;
+    rig.state().vol = 11;
     rig.keys("1s +I 1500ms -I");
     ASSERT_FALSE(rig.play("SONG.MP3").exited);
 
     // A service pass reads the decode time once, after its key tests.
     std::vector<int> reads_between;
     int reads = -1;
-    for (const BoardEvent& e : SinceLastReset(rig.log())) {
+    for (const BoardEvent& e : SinceLastReset(rig.board_log())) {
         if (e.event == "sci-read" && !e.fields.empty() && e.fields[0] == "4" && reads >= 0) reads++;
         if (e.event == "sci-write" && !e.fields.empty() && e.fields[0] == "11") {
             if (reads >= 0) reads_between.push_back(reads);
@@ -315,7 +311,7 @@ TEST_F(Stream, HeldVolumeKeyStepsOnceInSixServicePasses) {
     // The first write is the reset's own (step 11); then eleven steps to 0.
     ASSERT_EQ(reads_between.size(), 11u);
     for (size_t i = 1; i < reads_between.size(); i++) EXPECT_EQ(reads_between[i], 6) << i;
-    EXPECT_EQ(rig.s().vol, 0);
+    EXPECT_EQ(rig.state().vol, 0);
     EXPECT_EQ(rig.row(6).substr(67), "VOL: 12");
 }
 
@@ -325,23 +321,23 @@ TEST_F(Stream, EffectsAndVolumeAreSentAgainAfterEachTrackReset) {
     d.file("B.MP3", mp3.substr(0, 1500));
     rig.start();
     // Start-up sends neither.
-    EXPECT_TRUE(Writes(parse_board_log(rig.log()), "11").empty());
-    EXPECT_EQ(Writes(parse_board_log(rig.log()), "0"), std::vector<std::string>{"0004"});
+    EXPECT_TRUE(Writes(parse_board_log(rig.board_log()), "11").empty());
+    EXPECT_EQ(Writes(parse_board_log(rig.board_log()), "0"), std::vector<std::string>{"0004"});
 
     // Nothing to restore: the reset alone.
     ASSERT_FALSE(rig.play("B.MP3").exited);
-    EXPECT_TRUE(Writes(SinceLastReset(rig.log()), "11").empty());
-    EXPECT_TRUE(Writes(SinceLastReset(rig.log()), "0").empty());
+    EXPECT_TRUE(Writes(SinceLastReset(rig.board_log()), "11").empty());
+    EXPECT_TRUE(Writes(SinceLastReset(rig.board_log()), "0").empty());
 
     rig.keys("500ms L 200ms U 200ms Esc");
     ASSERT_FALSE(rig.play("A.MP3").exited);
     ASSERT_EQ(mode, 0x80);
-    ASSERT_EQ(rig.s().vol, 1);
+    ASSERT_EQ(rig.state().vol, 1);
     ASSERT_FALSE(rig.play("B.MP3").exited);
     rig.finish();
 
     // Right after the reset's clock word and zero bytes, before the stream.
-    std::vector<BoardEvent> after = SinceLastReset(rig.log());
+    std::vector<BoardEvent> after = SinceLastReset(rig.board_log());
     std::vector<std::string> seen;
     for (const BoardEvent& e : after) {
         std::string line = e.event;

@@ -9,8 +9,8 @@
 #include "support/player_support.h"
 #include "support/playback_support.h"
 
-using playback_test::Rig;
 using playback_test::Tag;
+using player_test::PlayerRig;
 
 namespace {
 
@@ -22,20 +22,20 @@ const std::string kComment = "Comment: thirty characters ok!";
 
 // The report area of a console row: columns 1-60, trailing spaces removed
 // (the volume text sits at column 68).
-std::string Report(const Rig& rig, int row) {
+std::string Report(const PlayerRig& rig, int row) {
     std::string text = rig.row(row).substr(0, 60);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
 
-class TagDisplay : public ::testing::Test {
+class TagDisplay : public player_test::RigOverTree {
 protected:
-    TagDisplay() : rig(d.root()) { rig.start(); }
+    TagDisplay() { rig.start(); }
 
     // A playback run's report area: blanked, then the tag of `bytes`.
     void Show(const std::string& bytes) {
         d.file("T.MP3", bytes);
-        Player& s = rig.s();
+        Player& s = rig.state();
         s.fp = pc::fopen("T.MP3", "rb");
         ASSERT_NE(s.fp, nullptr);
         ClearReport();
@@ -48,9 +48,6 @@ protected:
         std::string x(30, 'x');
         Show("audio" + Tag(x, x, x, "xxxx", x, 140));
     }
-
-    player_test::TempTree d;
-    Rig rig;
 };
 
 TEST_F(TagDisplay, FullTagTakesRowsThreeToEightAtFullWidth) {
@@ -134,10 +131,9 @@ TEST_F(TagDisplay, FileOfExactlyATagIsShown) {
 }
 
 TEST(TagInARun, ShownUnderTheHeaderReport) {
-    player_test::TempTree d;
-    std::string mp3 = playback_test::Untagged(playback_test::Fixture("stereo-44k-128.mp3"));
-    d.file("SONG.MP3", mp3.substr(0, 1500) + Tag(kTitle, kArtist, kAlbum, "1999", kComment, 17));
-    Rig rig(d.root());
+    core_test::TempDir d;
+    d.file("SONG.MP3", playback_test::ShortAudio() + Tag(kTitle, kArtist, kAlbum, "1999", kComment, 17));
+    PlayerRig rig(d.root());
     rig.start();
     ASSERT_FALSE(rig.play("SONG.MP3").exited);
     EXPECT_EQ(Report(rig, 1), "mpeg 1 layer III 128 kbps 44100 Hz");

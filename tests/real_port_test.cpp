@@ -14,7 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/drive_tree.h"
+#include "support/temp_dir.h"
 #include "vpc/io_port.h"
 #include "vpc/ppdev_port.h"
 #include "vpc/real_port.h"
@@ -34,7 +34,7 @@ int open_descriptors() {
 }
 
 TEST(RealPort, DevicesThatAreNoParallelPort) {
-    drive_test::DriveTree tree;
+    core_test::TempDir tree;
     tree.file("parport0", "");
     tree.dir("parport1");
     struct Case {

@@ -76,12 +76,7 @@ struct WireAccess {
 
 std::vector<WireAccess> parse_wire(const std::string& text) {
     std::vector<WireAccess> accesses;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : core_test::lines(text)) {
         unsigned long long t;
         char op;
         unsigned port, value;
@@ -103,11 +98,11 @@ TEST(Tonprobe, SendsTheSineTestAroundFiveSecondsOfTone) {
     EXPECT_EQ(r.out, "");
 
     const std::string sixteen("\x53\xEF\x6E\x3E\0\0\0\0\x45\x78\x69\x74\0\0\0\0", 16);
-    EXPECT_EQ(read_file(dir.file("sdi.bin")), sixteen);
+    EXPECT_EQ(read_file(dir.path("sdi.bin")), sixteen);
 
-    std::vector<BoardEvent> log = parse_board_log(read_file(dir.file("board.log")));
+    std::vector<BoardEvent> log = parse_board_log(read_file(dir.path("board.log")));
     std::vector<BoardEvent> sdi = events_named(log, "sdi");
-    ASSERT_EQ(sdi.size(), 2u) << read_file(dir.file("board.log"));
+    ASSERT_EQ(sdi.size(), 2u) << read_file(dir.path("board.log"));
     EXPECT_EQ(sdi[0].fields, std::vector<std::string>{"8"});
     EXPECT_EQ(sdi[1].fields, std::vector<std::string>{"8"});
     EXPECT_LT(sdi[0].t, 5000000u);
@@ -119,7 +114,7 @@ TEST(Tonprobe, SendsTheSineTestAroundFiveSecondsOfTone) {
     EXPECT_EQ(events_named(log, "sine-off").size(), 1u);
 
     // Only data-port writes, and none that touches the SCI lines (bits 0-2).
-    std::vector<WireAccess> wire = parse_wire(read_file(dir.file("wire.txt")));
+    std::vector<WireAccess> wire = parse_wire(read_file(dir.path("wire.txt")));
     EXPECT_EQ(wire.size(), 16u * 18u);
     for (const WireAccess& a : wire) {
         EXPECT_EQ(a.op, 'W');
@@ -128,7 +123,7 @@ TEST(Tonprobe, SendsTheSineTestAroundFiveSecondsOfTone) {
     }
 
     Wav wav;
-    ASSERT_TRUE(parse_wav(read_file(dir.file("tone.wav")), &wav));
+    ASSERT_TRUE(parse_wav(read_file(dir.path("tone.wav")), &wav));
     EXPECT_EQ(wav.format, 1u);
     EXPECT_EQ(wav.channels, 2u);
     EXPECT_EQ(wav.bits, 16u);
@@ -169,7 +164,7 @@ TEST(RegPeekProgram, PrintsOneMessageAndNothingAfterIt) {
 
         // One register write and one register read: two reads of the data port, sixteen of status.
         int data_reads = 0, status_reads = 0, control = 0;
-        for (const WireAccess& a : parse_wire(read_file(dir.file("wire.txt")))) {
+        for (const WireAccess& a : parse_wire(read_file(dir.path("wire.txt")))) {
             data_reads += a.op == 'R' && a.port == 0x378;
             status_reads += a.op == 'R' && a.port == 0x379;
             control += a.port == 0x37A;
@@ -184,9 +179,9 @@ TEST(RegPeekProgram, WritesAndReadsRegister11OnceEach) {
     TempDir dir;
     auto r = run_process(bin("RegPeek"), {"--headless", "--board-log", "board.log"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<BoardEvent> log = parse_board_log(read_file(dir.file("board.log")));
+    std::vector<BoardEvent> log = parse_board_log(read_file(dir.path("board.log")));
     std::vector<BoardEvent> writes = events_named(log, "sci-write"), reads = events_named(log, "sci-read");
-    ASSERT_EQ(writes.size(), 1u) << read_file(dir.file("board.log"));
+    ASSERT_EQ(writes.size(), 1u) << read_file(dir.path("board.log"));
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(writes[0].fields, (std::vector<std::string>{"11", "3039"}));
     EXPECT_EQ(reads[0].fields, (std::vector<std::string>{"11", "3039"}));
@@ -200,8 +195,8 @@ TEST(Regblink, TogglesTheVolumeRegisterWithHalfSecondsAtZero) {
     auto r = run_process(bin("regblink"), {"--headless", "--board-log", "board.log"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    std::vector<BoardEvent> writes = events_named(parse_board_log(read_file(dir.file("board.log"))), "sci-write");
-    ASSERT_EQ(writes.size(), 10u) << read_file(dir.file("board.log"));
+    std::vector<BoardEvent> writes = events_named(parse_board_log(read_file(dir.path("board.log"))), "sci-write");
+    ASSERT_EQ(writes.size(), 10u) << read_file(dir.path("board.log"));
     for (size_t i = 0; i < writes.size(); ++i) {
         SCOPED_TRACE(i);
         bool zero = i % 2 == 0;

@@ -6,14 +6,12 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gfx/fonts.h"
+#include "support/core_support.h"
 #include "support/screen_support.h"
 #include "vpc/vga.h"
 
@@ -458,10 +456,7 @@ TEST(Initgraph, ClearsScreenAndResetsTheDrawingState) {
 
 class PngTest : public testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("vga_test_" + std::to_string(getpid()));
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    core_test::TempDir dir;
 };
 
 TEST_F(PngTest, RoundTripKeepsEveryColourIndex) {
@@ -474,7 +469,7 @@ TEST_F(PngTest, RoundTripKeepsEveryColourIndex) {
     vga->outtextxy(5, 200, "round trip");
     vga->gotoxy(1, 30);
     vga->write("\x92\xa5\xe1\xe2", 4);
-    std::string path = (dir / "s.png").string();
+    std::string path = dir.path("s.png");
     ASSERT_TRUE(vga->write_png(path));
 
     std::vector<uint8_t> indices;
@@ -486,8 +481,7 @@ TEST_F(PngTest, RoundTripKeepsEveryColourIndex) {
     EXPECT_TRUE(screen_test::same_pixels(indices.data(), vga->pixels(), 0, 0, W - 1, H - 1));
 
     // An 8-bit palette image whose palette is the 16 VGA colours.
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = core_test::read_file(path);
     ASSERT_GT(bytes.size(), 33u);
     EXPECT_EQ(bytes.substr(12, 4), "IHDR");
     EXPECT_EQ(uint8_t(bytes[24]), 8);  // bit depth
@@ -503,7 +497,7 @@ TEST_F(PngTest, FailureIsFalseWithErrno) {
     struct {
         std::string path;
         int error;
-    } cases[] = {{(dir / "missing" / "s.png").string(), ENOENT}, {dir.string(), EISDIR}};
+    } cases[] = {{dir.path("missing/s.png"), ENOENT}, {dir.root(), EISDIR}};
     for (auto& c : cases) {
         errno = 0;
         EXPECT_FALSE(vga->write_png(c.path)) << c.path;
@@ -518,9 +512,9 @@ TEST_F(PngTest, FailureIsFalseWithErrno) {
 
 TEST_F(PngTest, ReadingWhatIsNoPngFails) {
     std::vector<uint8_t> indices;
-    EXPECT_FALSE(read_png_indices((dir / "none.png").string(), indices));
-    std::ofstream((dir / "text.png").string()) << "not an image";
-    EXPECT_FALSE(read_png_indices((dir / "text.png").string(), indices));
+    EXPECT_FALSE(read_png_indices(dir.path("none.png"), indices));
+    dir.file("text.png", "not an image");
+    EXPECT_FALSE(read_png_indices(dir.path("text.png"), indices));
 }
 
 }  // namespace

@@ -1,15 +1,10 @@
 #include "support/app_support.h"
 #include <errno.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
+#include "support/core_support.h"
 
 namespace app_test {
 
@@ -73,34 +68,7 @@ Wav parse_wav(const std::string& b) {
 
 Background::Background(const std::string& executable, const std::vector<std::string>& args,
                        const std::string& dir, const std::vector<std::string>& env)
-    : dir_(dir) {
-    std::vector<std::string> storage{executable};
-    storage.insert(storage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : storage) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
-    fflush(nullptr);
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        for (const std::string& e : env) {
-            size_t eq = e.find('=');
-            if (eq == std::string::npos) unsetenv(e.c_str());
-            else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-        }
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        alarm(120);  // a hung program still ends
-        execv(executable.c_str(), argv.data());
-        _exit(127);
-    }
-}
+    : pid_(core_test::start_process(executable, args, dir, env, 120)), dir_(dir) {}
 
 Background::~Background() {
     if (pid_ > 0) {
@@ -128,12 +96,7 @@ int Background::wait(unsigned timeout_s) {
     return -1;
 }
 
-std::string Background::err() const {
-    std::ifstream file(dir_ + "/.stderr", std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+std::string Background::err() const { return core_test::read_file(dir_ + "/.stderr"); }
 
 bool wait_for_file(const std::string& path, unsigned timeout_s) {
     for (unsigned waited = 0; waited <= timeout_s * 100; ++waited) {

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -90,25 +89,20 @@ AttachedMachine::AttachedMachine(const vpc::MachineConfig& config)
 
 AttachedMachine::~AttachedMachine() { pc::host::attach(nullptr); }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kuvo-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
 }
 
 std::vector<BoardEvent> parse_board_log(const std::string& text) {
     std::vector<BoardEvent> events;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : lines(text)) {
         if (line.empty()) continue;
         std::vector<std::string> words;
         for (size_t i = 0; i < line.size();) {
@@ -144,9 +138,9 @@ std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
-                          const TempDir& dir, unsigned timeout_s) {
-    std::string out_path = dir.file(".stdout"), err_path = dir.file(".stderr");
+pid_t start_process(const std::string& executable, const std::vector<std::string>& args,
+                    const std::string& dir, const std::vector<std::string>& env, unsigned timeout_s) {
+    std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
     std::vector<std::string> argv_storage{executable};
     argv_storage.insert(argv_storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -157,11 +151,17 @@ ProcessResult run_process(const std::string& executable, const std::vector<std::
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
-        // Only async-signal-safe calls from here to exec.
+        // Async-signal-safe calls only from here to exec, but for the
+        // environment settings a caller asks for.
+        for (const std::string& e : env) {
+            size_t eq = e.find('=');
+            if (eq == std::string::npos) unsetenv(e.c_str());
+            else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
         int in = open("/dev/null", O_RDONLY);
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
@@ -169,14 +169,20 @@ ProcessResult run_process(const std::string& executable, const std::vector<std::
         execv(executable.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
+                          const TempDir& dir, unsigned timeout_s) {
+    pid_t pid = start_process(executable, args, dir.root(), {}, timeout_s);
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0) {
         if (errno != EINTR) throw std::runtime_error("waitpid failed");
     }
     ProcessResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-    result.out = read_file(out_path);
-    result.err = read_file(err_path);
+    result.out = read_file(dir.path(".stdout"));
+    result.err = read_file(dir.path(".stderr"));
     return result;
 }
 

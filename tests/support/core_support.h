@@ -1,15 +1,17 @@
 // Shared test helpers: a recording parallel port, a virtual PC attached to the
-// run-time, in-memory log files, temporary directories and running a built
+// run-time, in-memory log files, board logs read back, and running a built
 // executable as a process.
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
+#include <sys/types.h>
 
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "vpc/external_port.h"
 #include "vpc/machine.h"
 
@@ -72,26 +74,15 @@ class AttachedMachine {
 public:
     explicit AttachedMachine(const vpc::MachineConfig& config);
     ~AttachedMachine();
-    vpc::Machine& operator*() { return *machine_; }
-    vpc::Machine* operator->() { return machine_.get(); }
+    vpc::Machine& operator*() const { return *machine_; }
+    vpc::Machine* operator->() const { return machine_.get(); }
 
 private:
     std::unique_ptr<vpc::Machine> machine_;
 };
 
-// A temporary directory, removed with its contents at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+// The lines of `text`, without their '\n' (a last line needs none).
+std::vector<std::string> lines(const std::string& text);
 
 // One line of a board log: "T EVENT FIELDS...".
 struct BoardEvent {
@@ -113,6 +104,13 @@ struct ProcessResult {
     std::string out;  // standard output, bytes as written
     std::string err;  // standard error
 };
+
+// Starts `executable` with `args` in `dir`, its working directory, with
+// extra environment settings ("NAME=value", or "NAME" alone to remove it):
+// stdin from /dev/null, stdout and stderr to `dir`/.stdout and .stderr,
+// killed by SIGALRM after `timeout_s`. The caller waits for the pid.
+pid_t start_process(const std::string& executable, const std::vector<std::string>& args,
+                    const std::string& dir, const std::vector<std::string>& env, unsigned timeout_s);
 
 // Runs `executable` with `args` in `dir` (its working directory, where
 // stdout/stderr are captured), stdin from /dev/null, killed after `timeout_s`.

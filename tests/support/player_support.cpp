@@ -1,13 +1,11 @@
 #include "support/player_support.h"
 #include <stdio.h>
-#include <stdlib.h>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 #include "app/key_script.h"
 #include "player/kuvo.h"
+#include "player/playback.h"
 #include "runtime/host/host.h"
 #include "runtime/pc.h"
 
@@ -15,55 +13,45 @@ int kuvo_main();
 
 namespace player_test {
 
-namespace fs = std::filesystem;
-
-TempTree::TempTree() {
-    std::string pattern = (fs::temp_directory_path() / "kuvo-player-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = buffer.data();
+RigOptions NoBoard() {
+    RigOptions options;
+    options.port = vpc::PortKind::None;
+    options.board_log = false;
+    options.sdi_dump = false;
+    return options;
 }
 
-TempTree::~TempTree() {
-    std::error_code ignored;
-    // A test may have taken permissions away; give them back so removal works.
-    for (auto& entry : fs::recursive_directory_iterator(root_, ignored))
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
-}
+namespace {
 
-void TempTree::dir(const std::string& relative) const { fs::create_directories(path(relative)); }
-
-void TempTree::file(const std::string& relative, const std::string& bytes) const {
-    fs::path p = path(relative);
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary);
-    out.write(bytes.data(), (std::streamsize)bytes.size());
-}
-
-void TempTree::remove(const std::string& relative) const { fs::remove_all(path(relative)); }
-
-PlayerRig::PlayerRig(const std::string& drive_d, RigOptions options) : state_(new Player()) {
+vpc::MachineConfig Config(const std::string& drive_d, const RigOptions& options, FILE* board_log,
+                          FILE* sdi_dump, vpc::AudioSink* audio) {
     vpc::MachineConfig config;
     config.port = options.port;
     config.drive_d = drive_d;
-    if (options.board_log) board_log_ = fopen(files_.path("board.log").c_str(), "w+b");
-    if (options.sdi_dump) sdi_dump_ = fopen(files_.path("sdi.bin").c_str(), "w+b");
-    config.board_log = board_log_;
-    config.sdi_dump = sdi_dump_;
-    machine_ = std::make_unique<vpc::Machine>(config);
-    pc::host::attach(machine_.get());
+    config.board_log = options.board_log ? board_log : nullptr;
+    config.sdi_dump = options.sdi_dump ? sdi_dump : nullptr;
+    config.audio = audio;
+    return config;
 }
 
+}  // namespace
+
+struct PlayerRig::Later {
+    std::function<void()> action;
+    static void Fire(void* context, uint64_t) {
+        auto* later = static_cast<Later*>(context);
+        auto action = std::move(later->action);
+        if (action) action();
+    }
+};
+
+PlayerRig::PlayerRig(const std::string& drive_d, RigOptions options)
+    : machine_(Config(drive_d, options, log_.get(), sdi_.get(), &audio_)), state_(new Player()) {}
+
 PlayerRig::~PlayerRig() {
-    machine_->finish();
+    finish();
     if (state_->fp) pc::fclose(state_->fp);
     state_->fp = nullptr;
-    pc::host::attach(nullptr);
-    machine_.reset();
-    if (board_log_) fclose(board_log_);
-    if (sdi_dump_) fclose(sdi_dump_);
 }
 
 void PlayerRig::graphics() {
@@ -79,47 +67,64 @@ void PlayerRig::browser_key(uint8_t byte) {
     BrowserPass(state_.get());
 }
 
-ProgramEnd PlayerRig::run_program(const std::string& script) {
+uint64_t PlayerRig::keys(const std::string& script) {
     app::KeyScript keys;
     std::string error;
     if (!app::parse_key_script(script, &keys, &error)) throw std::runtime_error("key script: " + error);
     // Script times count from now.
     uint64_t origin = machine_->clock().now();
     for (auto& action : keys.actions) action.at_us += origin;
-    machine_->stop_at_keyboard_read(origin + keys.end_us);
+    uint64_t end_us = origin + keys.end_us;
     runners_.push_back(std::make_unique<app::KeyScriptRunner>(*machine_, std::move(keys)));
+    return end_us;
+}
 
+void PlayerRig::at(uint32_t ms, std::function<void()> action) {
+    auto later = std::make_unique<Later>();
+    later->action = std::move(action);
+    machine_->clock().add_timer(Later::Fire, later.get(), machine_->clock().now() + 1000ull * ms);
+    later_.push_back(std::move(later));
+}
+
+ProgramEnd PlayerRig::call(const std::function<void()>& body) {
     ProgramEnd end;
     try {
-        kuvo_main();
+        body();
     } catch (const pc::host::ProgramExit& exit) {
         end.exited = true;
         end.status = exit.status;
+    }
+    return end;
+}
+
+ProgramEnd PlayerRig::play(const char* name) {
+    return call([&] {
+        StartPlayback(state_.get(), name);
+        if (state_->start) LoopPass(state_.get());
+    });
+}
+
+ProgramEnd PlayerRig::run_program(const std::string& script) {
+    machine_->stop_at_keyboard_read(keys(script));
+    ProgramEnd end;
+    try {
+        end = call([] { kuvo_main(); });
     } catch (const vpc::RunStopped&) {
     }
     machine_->stop_at_keyboard_read(vpc::Clock::never);
     return end;
 }
 
-namespace {
-
-std::string ReadAll(FILE* file) {
-    if (file == nullptr) return {};
-    fflush(file);
-    long at = ftell(file);
-    std::string text;
-    rewind(file);
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    fseek(file, at, SEEK_SET);
-    return text;
+void PlayerRig::finish() {
+    if (finished_) return;
+    finished_ = true;
+    machine_->finish();
 }
 
-}  // namespace
-
-std::string PlayerRig::board_log() { return ReadAll(board_log_); }
-std::string PlayerRig::sdi_dump() { return ReadAll(sdi_dump_); }
+std::string PlayerRig::row(int row) const {
+    std::vector<std::string> rows = core_test::lines(machine_->vga().console_text());
+    return row >= 1 && row <= (int)rows.size() ? rows[row - 1] : "";
+}
 
 std::string Pixels(const vpc::Vga& vga, int left, int top, int right, int bottom) {
     std::string out;

@@ -1,36 +1,21 @@
 // Test rig for the player: a virtual PC whose drive D is a temporary tree the
 // test builds, attached to the run-time so player operations can be called
-// directly, or the whole program run with keys on the virtual clock.
+// directly, keys scheduled on the virtual clock, or the whole program run;
+// the board's log, SDI bytes and audio are captured.
 #pragma once
+#include <gtest/gtest.h>
 #include <stdint.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 #include "app/key_script_runner.h"
 #include "player/state.h"
+#include "support/core_support.h"
+#include "vpc/audio_sink.h"
 #include "vpc/machine.h"
 
 namespace player_test {
-
-// A temporary directory, removed with everything in it at the end.
-class TempTree {
-public:
-    TempTree();
-    ~TempTree();
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
-
-    const std::string& root() const { return root_; }
-    std::string path(const std::string& relative) const { return root_ + "/" + relative; }
-    // mkdir -p below the root.
-    void dir(const std::string& relative) const;
-    // A file below the root (parent directories made as needed).
-    void file(const std::string& relative, const std::string& bytes = "") const;
-    void remove(const std::string& relative) const;  // file or directory, recursively
-
-private:
-    std::string root_;
-};
 
 struct RigOptions {
     vpc::PortKind port = vpc::PortKind::Virtual;
@@ -38,9 +23,22 @@ struct RigOptions {
     bool sdi_dump = true;
 };
 
-// How a whole-program run ended.
+// No decoder board on the port and no logs: for the screen and the browser alone.
+RigOptions NoBoard();
+
+// Audio as the board produced it, interleaved left/right.
+struct CapturedAudio : vpc::AudioSink {
+    std::vector<int16_t> samples;
+    unsigned rate = 0;
+    void write(const int16_t* frames, size_t count, unsigned r) override {
+        samples.insert(samples.end(), frames, frames + 2 * count);
+        rate = r;
+    }
+};
+
+// How a call into the player, or a whole-program run, ended.
 struct ProgramEnd {
-    bool exited = false;  // the program called exit (else the rig stopped it)
+    bool exited = false;  // the program called exit (else it returned, or the rig stopped it)
     int status = 0;
 };
 
@@ -64,20 +62,45 @@ public:
     // One browser pass that finds `byte` with the pacing counter ready.
     void browser_key(uint8_t byte);
 
+    // A key script ("1s Esc", "+I 500ms -I") running from the current time;
+    // returns the virtual time the script ends at.
+    uint64_t keys(const std::string& script);
+    // `action` runs once `ms` of virtual time from now have passed.
+    void at(uint32_t ms, std::function<void()> action);
+    // Calls `body`, catching the program's exit.
+    ProgramEnd call(const std::function<void()>& body);
+    // StartPlayback on `name`, then the run, as the loop head would start it.
+    ProgramEnd play(const char* name);
     // Runs kuvo_main with a key script ("200ms Down 100ms Enter 1s"); the
     // program is stopped at its first keyboard read after the script's end.
     ProgramEnd run_program(const std::string& script);
 
-    std::string board_log();  // the log so far
-    std::string sdi_dump();   // the SDI bytes so far
+    // The board's log and SDI bytes so far ("" when not kept); audio after finish().
+    std::string board_log() { return log_.text(); }
+    std::string sdi_dump() { return sdi_.text(); }
+    const CapturedAudio& audio() const { return audio_; }
+    // The board's last events and audio out; once.
+    void finish();
+
+    // Console row `row` (1-based) as the console dump shows it.
+    std::string row(int row) const;
 
 private:
-    TempTree files_;  // logs, outside drive D
-    FILE* board_log_ = nullptr;
-    FILE* sdi_dump_ = nullptr;
-    std::unique_ptr<vpc::Machine> machine_;
+    struct Later;
+    core_test::MemFile log_, sdi_;
+    CapturedAudio audio_;
+    core_test::AttachedMachine machine_;
     std::unique_ptr<Player> state_;
     std::vector<std::unique_ptr<app::KeyScriptRunner>> runners_;
+    std::vector<std::unique_ptr<Later>> later_;
+    bool finished_ = false;
+};
+
+// A test with a drive D tree `d` that it fills, and a rig over it.
+class RigOverTree : public ::testing::Test {
+protected:
+    core_test::TempDir d;
+    PlayerRig rig{d.root()};
 };
 
 // The colour indices of a rectangle (inclusive), row by row.

@@ -1,4 +1,4 @@
-#include "support/drive_tree.h"
+#include "support/temp_dir.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -6,24 +6,21 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <vector>
 
-namespace drive_test {
+namespace core_test {
 
 namespace fs = std::filesystem;
 
-DriveTree::DriveTree() {
-    std::string pattern = (fs::temp_directory_path() / "kuvo-drive-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = buffer.data();
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "kuvo-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
 }
 
-DriveTree::~DriveTree() {
+TempDir::~TempDir() {
     std::error_code ignored;
-    // Tests take permissions away; give them back so everything can go.
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    // Symbolic links are left alone: their targets may lie outside the tree.
     for (auto it = fs::recursive_directory_iterator(root_, ignored); it != fs::recursive_directory_iterator();
          it.increment(ignored)) {
         if (!it->is_symlink(ignored))
@@ -32,19 +29,21 @@ DriveTree::~DriveTree() {
     fs::remove_all(root_, ignored);
 }
 
-void DriveTree::dir(const std::string& relative) const { fs::create_directories(path(relative)); }
+void TempDir::dir(const std::string& relative) const { fs::create_directories(path(relative)); }
 
-void DriveTree::file(const std::string& relative, const std::string& bytes) const {
+void TempDir::file(const std::string& relative, const std::string& bytes) const {
     fs::path p = path(relative);
     fs::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-void DriveTree::link(const std::string& relative, const std::string& target) const {
+void TempDir::link(const std::string& relative, const std::string& target) const {
     fs::create_symlink(target, path(relative));
 }
 
+void TempDir::remove(const std::string& relative) const { fs::remove_all(path(relative)); }
+
 bool running_as_root() { return geteuid() == 0; }
 
-}  // namespace drive_test
+}  // namespace core_test
