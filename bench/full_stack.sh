@@ -4,14 +4,8 @@
 # wall times and their ratio (one run each, same machine, same moment).
 # Usage: bench/full_stack.sh [build-dir]
 set -euo pipefail
-build=${1:-build-release}
-kuvo=$(realpath "$build/bin/kuvo")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/d"
-sox -n -r 44100 -c 2 "$work/long.wav" synth 600 pluck 220 pluck 330 tremolo 3 40 gain -6
-lame --quiet --cbr -b 320 "$work/long.wav" "$work/d/LONG.MP3"
-rm "$work/long.wav"
+source "$(dirname "$0")/common.sh" "${1:-build-release}"
+make_mp3 600 320 LONG.MP3
 
 t0=$(date +%s.%N)
 mpg123 -q -w "$work/ref.wav" "$work/d/LONG.MP3"

@@ -4,14 +4,8 @@
 # core, and no underrun in the board log.
 # Usage: bench/realtime_cpu.sh [build-dir]
 set -euo pipefail
-build=${1:-build-release}
-kuvo=$(realpath "$build/bin/kuvo")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/d"
-sox -n -r 44100 -c 2 "$work/t.wav" synth 40 pluck 220 pluck 330 tremolo 3 40 gain -6
-lame --quiet --cbr -b 128 "$work/t.wav" "$work/d/TUNE.MP3"
-rm "$work/t.wav"
+source "$(dirname "$0")/common.sh" "${1:-build-release}"
+make_mp3 40 128 TUNE.MP3
 
 /usr/bin/time -f '%e %U %S' -o "$work/time" \
   "$kuvo" --headless --realtime --drive-d "$work/d" --keys "500ms Right 200ms Enter 30s" --board-log "$work/board.log"
