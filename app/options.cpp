@@ -86,9 +86,8 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
         result.err = "--realtime and --fast exclude each other";
         return result;
     }
-    PortChoice port;
     std::string why;
-    if (!parse_port(o.port, &port, &why)) {
+    if (!parse_port(o.port, &o.port_choice, &why)) {
         result.status = 2;
         result.err = why;
         return result;

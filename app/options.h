@@ -7,6 +7,14 @@
 
 namespace app {
 
+// What --port names: the virtual board, nothing, or a real port.
+struct PortChoice {
+    enum class Real { No, Ppdev, Io };
+    vpc::PortKind kind = vpc::PortKind::Virtual;
+    Real real = Real::No;
+    std::string device;  // ppdev only: "/dev/parport0"
+};
+
 struct Options {
     std::string drive_d;
     bool headless = false;
@@ -15,17 +23,10 @@ struct Options {
     std::string keys;  // inline script, or "@FILE"
     std::string screenshot, console_dump, wav, board_log, sdi_dump, wire, vcd;
     std::string port = "virtual";
+    PortChoice port_choice;  // `port` as parsed
     bool cold_board = false;
     uint32_t io_us = 1;
     bool cp866 = false;
-};
-
-// What --port names: the virtual board, nothing, or a real port.
-struct PortChoice {
-    enum class Real { No, Ppdev, Io };
-    vpc::PortKind kind = vpc::PortKind::Virtual;
-    Real real = Real::No;
-    std::string device;  // ppdev only: "/dev/parport0"
 };
 
 struct ParseResult {

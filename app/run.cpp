@@ -1,8 +1,5 @@
 #include "app/run.h"
-#include <dirent.h>
-#include <errno.h>
 #include <stdio.h>
-#include <string.h>
 #include <exception>
 #include <memory>
 #include <string>
@@ -16,6 +13,7 @@
 #include "app/wav_sink.h"
 #include "app/window.h"
 #include "runtime/host/host.h"
+#include "vpc/drives.h"
 #include "vpc/machine.h"
 
 namespace app {
@@ -27,15 +25,14 @@ struct Failure {
     std::string message;
 };
 
-bool usable_directory(const std::string& path, std::string* error) {
-    DIR* dir = opendir(path.c_str());
-    if (!dir) {
-        *error = "--drive-d " + path + ": " + strerror(errno);
-        return false;
-    }
-    closedir(dir);
-    return true;
-}
+// The run-time reaches the machine only while it exists.
+class HostAttachment {
+public:
+    explicit HostAttachment(vpc::Machine& machine) { pc::host::attach(&machine); }
+    ~HostAttachment() { pc::host::attach(nullptr); }
+    HostAttachment(const HostAttachment&) = delete;
+    HostAttachment& operator=(const HostAttachment&) = delete;
+};
 
 struct LogFile {
     const char* what;
@@ -70,10 +67,9 @@ private:
 
 int Harness::go() {
     std::string error;
-    check(usable_directory(options_.drive_d, &error), error);
+    if (!vpc::Drives::usable_directory(options_.drive_d, &error)) throw Failure{"--drive-d " + error};
 
-    PortChoice port;
-    check(parse_port(options_.port, &port, &error), error);
+    const PortChoice& port = options_.port_choice;
     std::unique_ptr<vpc::ExternalPort> external;
     if (port.kind == vpc::PortKind::External) {
         external = open_port(port, &error);
@@ -140,7 +136,7 @@ int Harness::go() {
     int status;
     {
         vpc::Machine machine(config);
-        pc::host::attach(&machine);
+        HostAttachment attached(machine);
         KeyScriptRunner runner(machine, std::move(script));
         if (window) window->attach(machine);
         // Without a window nothing else could end a program waiting for keys.

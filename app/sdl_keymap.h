@@ -1,4 +1,4 @@
-// Host keys (SDL scancodes) as the PC keyboard's scan-code set 1.
+// Host keys (SDL scancodes) as keys of the PC keyboard, by their key names.
 #pragma once
 #include "vpc/keyboard.h"
 

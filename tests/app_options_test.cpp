@@ -33,6 +33,7 @@ TEST(Options, DefaultsAndValues) {
     EXPECT_EQ(o.screenshot + o.console_dump + o.wav + o.board_log + o.sdi_dump + o.wire + o.vcd,
               "s.pngc.txta.wavb.logd.binw.logv.vcd");
     EXPECT_EQ(o.port, "none");
+    EXPECT_EQ(o.port_choice.kind, vpc::PortKind::None);
     EXPECT_EQ(o.io_us, 3u);
 
     // A script that starts like an option goes after '='.
@@ -98,6 +99,7 @@ class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 TEST_P(UsageErrors, OneLineAndStatusTwo) {
     core_test::TempDir dir;
     dir.dir("adir");
+    dir.file("afile");
     std::vector<std::string> args = GetParam().args;
     args.insert(args.begin(), "--headless");
     core_test::ProcessResult r = core_test::run_process(core_test::bin("RegPeek"), args, dir, 60);
@@ -118,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--io-us", "many"}, "--io-us"},
         UsageCase{{"--realtime", "--fast"}, "exclude"},
         UsageCase{{"--drive-d", "no-such-dir"}, "--drive-d no-such-dir: No such file or directory"},
+        UsageCase{{"--drive-d", "afile"}, "--drive-d afile: Not a directory"},
         UsageCase{{"--keys", "@missing.txt"}, "cannot read missing.txt"},
         UsageCase{{"--keys", "@adir"}, "cannot read adir"},
         UsageCase{{"--keys", "1s Entr"}, "unknown key \"Entr\" at step 2"},

@@ -11,8 +11,7 @@
 namespace {
 
 TEST(WindowKeys, HostKeysMatchTheScriptKeys) {
-    // The window's table and the key script's names are kept apart; the same
-    // key must give the same scan code through both.
+    // A host key must send what the key script's name for it sends.
     const std::pair<SDL_Scancode, const char*> keys[] = {
         {SDL_SCANCODE_ESCAPE, "Esc"},       {SDL_SCANCODE_RETURN, "Enter"},   {SDL_SCANCODE_SPACE, "Space"},
         {SDL_SCANCODE_TAB, "Tab"},          {SDL_SCANCODE_BACKSPACE, "Backspace"},
@@ -37,6 +36,8 @@ TEST(WindowKeys, HostKeysMatchTheScriptKeys) {
         {SDL_SCANCODE_KP_ENTER, "KPEnter"}, {SDL_SCANCODE_KP_PERIOD, "KPPeriod"},
         {SDL_SCANCODE_INSERT, "Insert"},    {SDL_SCANCODE_DELETE, "Delete"},  {SDL_SCANCODE_HOME, "Home"},
         {SDL_SCANCODE_END, "End"},          {SDL_SCANCODE_PAGEUP, "PageUp"},  {SDL_SCANCODE_PAGEDOWN, "PageDown"},
+        {SDL_SCANCODE_PRINTSCREEN, "PrintScreen"}, {SDL_SCANCODE_NONUSBACKSLASH, "IntlBackslash"},
+        {SDL_SCANCODE_LGUI, "LGui"},        {SDL_SCANCODE_RGUI, "RGui"},      {SDL_SCANCODE_APPLICATION, "Application"},
     };
     for (auto [scancode, name] : keys) {
         vpc::KeyCode from_host, from_name;

@@ -37,7 +37,8 @@ TEST(Keyboard, NamesGiveSetOneCodes) {
         {"RAlt", 0x38, true},        {"Home", 0x47, true},        {"Up", 0x48, true},
         {"PageUp", 0x49, true},      {"Left", 0x4B, true},        {"Right", 0x4D, true},
         {"End", 0x4F, true},         {"Down", 0x50, true},        {"PageDown", 0x51, true},
-        {"Insert", 0x52, true},      {"Delete", 0x53, true},
+        {"Insert", 0x52, true},      {"Delete", 0x53, true},      {"LGui", 0x5B, true},
+        {"RGui", 0x5C, true},        {"Menu", 0x5D, true},        {"Application", 0x5D, true},
         // Any case.
         {"esc", 0x01, false},        {"ENTER", 0x1C, false},      {"pageup", 0x49, true},
         {"a", 0x1E, false},          {"kp8", 0x48, false},        {"f12", 0x58, false},
@@ -73,6 +74,7 @@ TEST(Keyboard, PressAndReleaseBytes) {
         {"KP8", {0x48}, {0xC8}},
         {"Up", {0xE0, 0x48}, {0xE0, 0xC8}},
         {"KPEnter", {0xE0, 0x1C}, {0xE0, 0x9C}},
+        {"LGui", {0xE0, 0x5B}, {0xE0, 0xDB}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

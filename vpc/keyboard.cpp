@@ -11,8 +11,10 @@ struct NamedKey {
     bool extended;
 };
 
-// Scan-code set 1 of a 101/102-key keyboard. Print Screen is given as its
-// E0 37 core; Pause (an E1 sequence with no release) is left out.
+// Scan-code set 1 of a 104/105-key keyboard (the 101/102 keys plus the two
+// Windows keys and Menu). Print Screen is given as its E0 37 core; Pause (an
+// E1 sequence with no release) is left out. The window maps host keys by
+// these names too, so this is the one table of make codes.
 constexpr NamedKey keys[] = {
     {"Esc", 0x01, false}, {"Escape", 0x01, false},
     {"1", 0x02, false}, {"2", 0x03, false}, {"3", 0x04, false}, {"4", 0x05, false},
@@ -53,6 +55,7 @@ constexpr NamedKey keys[] = {
     {"Left", 0x4B, true}, {"Right", 0x4D, true},
     {"End", 0x4F, true}, {"Down", 0x50, true}, {"PageDown", 0x51, true}, {"PgDn", 0x51, true},
     {"Insert", 0x52, true}, {"Delete", 0x53, true},
+    {"LGui", 0x5B, true}, {"RGui", 0x5C, true}, {"Menu", 0x5D, true}, {"Application", 0x5D, true},
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
