@@ -14,9 +14,8 @@ const char parent_entry[] = "..           ";
 
 int16_t Selected(const Player* s) { return (int16_t)(ROW * s->z + s->x); }
 
-// Appends a name to the listing; -1 once the listing is full.
-int16_t AddEntry(Player* s, const char* name) {
-    if (s->d >= LISTING_MAX) return -1;
+// Appends a name to the listing and gives its index; the scan keeps d below LISTING_MAX.
+int16_t AddListingEntry(Player* s, const char* name) {
     TextCopyMax(s->dir[s->d], name, NAME_SLOT - 1);
     return s->d++;
 }
@@ -38,20 +37,20 @@ void ScrollToSelected(Player* s, int16_t entry) {
 
 void ScanDir(Player* s, const char* find) {
     int done = pc::findfirst("*.*", &s->ff, pc::FA_DIREC);
-    AddEntry(s, parent_entry);
+    AddListingEntry(s, parent_entry);
     if (!ListingIsRoot()) {
         // The directory's own "." and "..".
         for (int16_t skip = 0; skip < 2 && done == 0; skip++) done = pc::findnext(&s->ff);
     }
     for (; done == 0 && s->d < LISTING_MAX; done = pc::findnext(&s->ff)) {
         if (s->ff.ff_attrib & pc::FA_ARCH) continue;
-        int16_t index = AddEntry(s, s->ff.ff_name);
+        int16_t index = AddListingEntry(s, s->ff.ff_name);
         if (find != 0 && TextSame(s->dir[index], find)) s->x = index;
     }
     s->m = s->d;
     done = pc::findfirst("*.*", &s->ff, pc::FA_DIREC);
     for (; done == 0 && s->d < LISTING_MAX; done = pc::findnext(&s->ff)) {
-        if (s->ff.ff_attrib & pc::FA_ARCH) AddEntry(s, s->ff.ff_name);
+        if (s->ff.ff_attrib & pc::FA_ARCH) AddListingEntry(s, s->ff.ff_name);
     }
 }
 

@@ -67,7 +67,6 @@ void LoopPass(Player* s) {
     // Only StartPlayback raises `start`; a 0x02 read from the keyboard (the
     // 1 key) leaves `key` equal to the start command but starts nothing.
     if (s->start) {
-        s->start = 0;
         PlayStream(s);
     } else {
         BrowserPass(s);

@@ -17,16 +17,21 @@ enum {
 
 void TrackReset(Player* s) {
     SoftReset();
-    // The reset cleared the effect bits and the volume; the labels did not change.
+    // The reset wrote a mode word without the effect bits, while the labels
+    // still show them; the volume goes too, so no board can differ from the screen.
     if (mode != 0) SCIWrite(REG_MODE, (uint16_t)mode);
     if (s->vol != 0) SetVolume(s->vol);
 }
 
-void StartPlayback(Player* s, const char* name) {
+void CloseStream(Player* s) {
     if (s->fp != 0) {
         pc::fclose(s->fp);
         s->fp = 0;
     }
+}
+
+void StartPlayback(Player* s, const char* name) {
+    CloseStream(s);
     s->fp = pc::fopen(name, "rb");
     if (s->fp == 0) return;  // nothing to play: the browser stays as it is
     s->key = CMD_START;

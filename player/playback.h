@@ -3,6 +3,9 @@
 #pragma once
 #include "player/state.h"
 
+// Closes the file held, if any.
+void CloseStream(Player* s);
+
 // Closes the file held, opens `name` (current directory) and posts the start
 // command. A file that cannot be opened starts nothing.
 void StartPlayback(Player* s, const char* name);

@@ -20,15 +20,8 @@ static void CopyField(Player* s, char* dst, int16_t rule) {
     }
 }
 
-static void CloseHeld(Player* s) {
-    if (s->fp != 0) {
-        pc::fclose(s->fp);
-        s->fp = 0;
-    }
-}
-
-static void AddEntry(Player* s, const char* name) {
-    CloseHeld(s);
+static void AddPlaylistEntry(Player* s, const char* name) {
+    CloseStream(s);
     s->fp = pc::fopen(name, "rb");
     if (s->fp == 0 || !FindTag(s->fp)) return;
     CopyField(s, s->nam, TITLE_RULE);
@@ -36,10 +29,7 @@ static void AddEntry(Player* s, const char* name) {
     s->nam[TAG_TEXT - 1] = 0;
     s->isp[TAG_TEXT - 1] = 0;
 
-    char* file = s->file[s->n];
-    int16_t i = 0;
-    for (; i < PLAYLIST_NAME - 1 && name[i] != 0; i++) file[i] = name[i];
-    file[i] = 0;
+    TextCopyMax(s->file[s->n], name, PLAYLIST_NAME - 1);
     TextCopy(s->tit[s->n], s->isp);
     TextCopy(s->tit[s->n] + TextLength(s->isp), s->nam);
     s->n++;
@@ -48,7 +38,7 @@ static void AddEntry(Player* s, const char* name) {
 void RunPlaylist(Player* s) {
     s->l = 1;
     for (int16_t i = 1; i < s->d && s->n < PLAYLIST_MAX; i++)
-        if (IsMp3Name(s->dir[i])) AddEntry(s, s->dir[i]);
+        if (IsMp3Name(s->dir[i])) AddPlaylistEntry(s, s->dir[i]);
 
     ClearLower();
     for (int16_t i = 0; i < s->n; i++) OutPlayRow(i, s->tit[i]);
@@ -56,7 +46,7 @@ void RunPlaylist(Player* s) {
     for (s->k = 0; s->k < s->n; s->k++) {
         MarkPlayRow(s->k, s->tit[s->k]);
         s->kold = s->k;
-        CloseHeld(s);
+        CloseStream(s);
         s->fp = pc::fopen(s->file[s->k], "rb");
         s->key = 0;
         // A file gone since the build is passed over.
@@ -69,7 +59,7 @@ void RunPlaylist(Player* s) {
 
     s->l = 0;
     s->n = 0;
-    CloseHeld(s);
+    CloseStream(s);
     s->w = 0;
     RedrawBrowser(s);
 }

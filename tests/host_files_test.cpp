@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -223,9 +224,33 @@ TEST_F(HostFilesTest, DirectoriesThroughTheRunTime) {
     EXPECT_EQ(pc::chdir("D:\\"), 0);
     pc::setdisk(3);
     EXPECT_STREQ(pc::getcwd(path, sizeof path), "D:\\");
+    // Too small a buffer: cut and terminated, and reported as a failure, as on DOS.
     char small[3];
-    EXPECT_STREQ(pc::getcwd(small, sizeof small), "D:");
+    EXPECT_EQ(pc::getcwd(small, sizeof small), nullptr);
+    EXPECT_STREQ(small, "D:");
     EXPECT_EQ(pc::getcwd(small, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+int open_descriptors() {
+    int count = 0;
+    for (int fd = 0; fd < 1024; ++fd)
+        if (fcntl(fd, F_GETFD) != -1) ++count;
+    return count;
+}
+
+// The player keeps its last file open when it ends; the next run must not
+// inherit that stream, nor the process leak its descriptor.
+TEST_F(HostFilesTest, StreamsLeftOpenCloseWithTheirMachine) {
+    int before = open_descriptors();
+    ASSERT_NE(pc::fopen("LONG.MP3", "rb"), nullptr);
+    ASSERT_NE(pc::fopen("SHORT.MP3", "rb"), nullptr);
+    EXPECT_EQ(open_descriptors(), before + 2);
+    machine.reset();
+    EXPECT_EQ(open_descriptors(), before);
 }
 
 }  // namespace

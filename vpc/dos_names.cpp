@@ -19,11 +19,6 @@ bool dos_char(unsigned char c) {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = upper(c);
-    return out;
-}
 
 // The first `limit` characters of `text` that DOS allows, upper-cased.
 std::string valid_prefix(std::string_view text, size_t limit) {
@@ -96,7 +91,7 @@ std::vector<std::string> dos_names_for(const std::vector<std::string>& host_name
     // Names valid as they are claim theirs first, so no alias can take one.
     for (size_t i : order) {
         if (!is_dos_83(host_names[i])) continue;
-        std::string name = upper(host_names[i]);
+        std::string name = dos_upper(host_names[i]);
         if (taken.insert(name).second) result[i] = name;
     }
     for (size_t i : order) {
@@ -126,6 +121,12 @@ bool dos_wildcard_match(std::string_view pattern, std::string_view dos_name) {
     for (size_t i = 0; i < 11; ++i)
         if (want[i] != '?' && want[i] != have[i]) return false;
     return true;
+}
+
+std::string dos_upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = upper(c);
+    return out;
 }
 
 }  // namespace vpc

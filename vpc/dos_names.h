@@ -16,6 +16,9 @@ bool is_dos_83(std::string_view host_name);
 // set of names always gives the same result, whatever order it comes in.
 std::vector<std::string> dos_names_for(const std::vector<std::string>& host_names);
 
+// ASCII letters upper-cased, as DOS compares names.
+std::string dos_upper(std::string_view text);
+
 // DOS wildcard match of an upper-case pattern ("*.*", "?AB*.MP?", "SONG.MP3")
 // against a DOS name; name and extension are matched apart, as DOS does.
 bool dos_wildcard_match(std::string_view pattern, std::string_view dos_name);

@@ -21,12 +21,6 @@ constexpr int drive_count = 4;  // A to D; only C and D can exist
 
 bool separator(char c) { return c == '\\' || c == '/'; }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
 
 bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
@@ -92,7 +86,7 @@ struct Drives::Impl {
     bool find(const Position& p, std::string_view name, HostEntry* found) const {
         std::vector<HostEntry> entries;
         if (!list(p, false, &entries)) return false;
-        std::string wanted = upper(name);
+        std::string wanted = dos_upper(name);
         for (HostEntry& e : entries) {
             if (wanted == e.dos.name) {
                 *found = std::move(e);
@@ -126,7 +120,7 @@ struct Drives::Impl {
         std::string_view rest(path);
         p->drive = current;
         if (rest.size() >= 2 && rest[1] == ':') {
-            char letter = upper(rest.substr(0, 1))[0];
+            char letter = dos_upper(rest.substr(0, 1))[0];
             if (letter < 'A' || letter >= 'A' + drive_count || !drives[letter - 'A'].exists) return false;
             p->drive = letter - 'A';
             rest.remove_prefix(2);
@@ -241,7 +235,7 @@ int Drives::findfirst(const char* pattern, int attrib, uint32_t* handle, DosEntr
         errno = ENOENT;
         return -1;
     }
-    name = upper(name);
+    name = dos_upper(name);
     bool directories = attrib & 0x10;
     std::vector<DosEntry> found;
     if (!p.dos.empty() && directories) {

@@ -1,6 +1,6 @@
 // The VGA screen in 640x480x16 and the console of 80x30 text cells (8x16
-// pixels, code page 866) drawn on it. Graphics operations are the BGI subset
-// the player uses; rectangles are inclusive, text sets glyph pixels only.
+// pixels, code page 866) drawn on it. Graphics operations are a BGI subset:
+// rectangles are inclusive, text sets glyph pixels only.
 #pragma once
 #include <stdint.h>
 #include <string>

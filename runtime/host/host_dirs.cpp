@@ -28,8 +28,8 @@ int chdir(const char* path) { return host::machine().drives().chdir(path); }
 
 char* getcwd(char* buffer, int length) {
     if (!buffer || length <= 0) return nullptr;
-    host::machine().drives().getcwd(buffer, length);
-    return buffer;
+    // A path that did not fit is cut and terminated, and reported as a failure.
+    return host::machine().drives().getcwd(buffer, length) ? buffer : nullptr;
 }
 
 int findfirst(const char* pattern, ffblk* ff, int attrib) {

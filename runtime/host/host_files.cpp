@@ -8,6 +8,8 @@
 #include <limits.h>
 #include <string.h>
 
+#include <unordered_set>
+
 #include "runtime/host/host.h"
 #include "vpc/machine.h"
 
@@ -18,8 +20,21 @@ struct FILE {
 };
 
 namespace host {
+namespace {
+// Streams opened on a machine's drives; a program that ends without closing
+// its file (the player keeps one open) must not leak it into the next run.
+std::unordered_set<pc::FILE*> machine_streams;
+}  // namespace
 
 pc::FILE* adopt_file(::FILE* file) { return file ? new pc::FILE{file} : nullptr; }
+
+void close_machine_streams() {
+    for (pc::FILE* file : machine_streams) {
+        ::fclose(file->host);
+        delete file;
+    }
+    machine_streams.clear();
+}
 
 }  // namespace host
 
@@ -29,11 +44,14 @@ FILE* fopen(const char* name, const char* mode) {
         errno = EACCES;
         return nullptr;
     }
-    return host::adopt_file(host::machine().drives().open_file(name));
+    pc::FILE* file = host::adopt_file(host::machine().drives().open_file(name));
+    if (file) host::machine_streams.insert(file);
+    return file;
 }
 
 int fclose(FILE* file) {
     if (!file) return END_OF_FILE;
+    host::machine_streams.erase(file);
     int result = ::fclose(file->host);
     delete file;
     return result == 0 ? 0 : END_OF_FILE;

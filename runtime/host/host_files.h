@@ -8,4 +8,8 @@ namespace pc::host {
 // A run-time stream over an open host file, which it owns from now on.
 pc::FILE* adopt_file(::FILE* host);
 
+// Closes every stream the program opened on the drives and left open; called
+// when a machine is attached or taken away.
+void close_machine_streams();
+
 }  // namespace pc::host

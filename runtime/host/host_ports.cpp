@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "runtime/host/host.h"
+#include "runtime/host/host_files.h"
 #include "runtime/pc.h"
 #include "vpc/machine.h"
 
@@ -13,7 +14,10 @@ vpc::Machine* attached = nullptr;
 [[noreturn, gnu::noinline]] void no_machine() { throw std::logic_error("pc::host: no machine attached"); }
 }  // namespace
 
-void attach(vpc::Machine* machine) { attached = machine; }
+void attach(vpc::Machine* machine) {
+    if (machine != attached) close_machine_streams();
+    attached = machine;
+}
 
 // Kept small so the port calls below inline it: they run per bit of a stream.
 vpc::Machine& machine() {

@@ -43,6 +43,12 @@ void Mp3Decoder::reset() {
     rate_ = 0;
 }
 
+unsigned Mp3Decoder::stream_rate() {
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    return mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK ? unsigned(rate) : 0;
+}
+
 Mp3Decoder::Frame Mp3Decoder::next(InputFifo& fifo) {
     Frame frame;
     // Each pass either feeds bytes, which are finite, or is one of a few
@@ -64,20 +70,12 @@ Mp3Decoder::Frame Mp3Decoder::next(InputFifo& fifo) {
         }
         ++idle;
         if (ret == MPG123_NEW_FORMAT) {
-            long rate = 0;
-            int channels = 0, encoding = 0;
-            mpg123_getformat(handle_, &rate, &channels, &encoding);
-            rate_ = unsigned(rate);
+            rate_ = stream_rate();
             continue;
         }
         if (ret == MPG123_OK) {
             // After a reopen the library announces no format it already had.
-            if (rate_ == 0) {
-                long rate = 0;
-                int channels = 0, encoding = 0;
-                if (mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK)
-                    rate_ = unsigned(rate);
-            }
+            if (rate_ == 0) rate_ = stream_rate();
             if (bytes < 4 || rate_ == 0) continue;
             frame.samples = reinterpret_cast<const int16_t*>(audio);
             frame.count = bytes / 4;

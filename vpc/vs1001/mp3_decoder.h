@@ -29,6 +29,8 @@ public:
     Frame next(InputFifo& fifo);
 
 private:
+    unsigned stream_rate();  // 0 while the library knows no format
+
     mpg123_handle_struct* handle_ = nullptr;
     unsigned rate_ = 0;
 };
