@@ -1,5 +1,7 @@
 #include "runtime/format.h"
 
+#include "runtime/pc.h"
+
 namespace pc {
 namespace {
 
@@ -52,7 +54,8 @@ void put_padded(Out& out, const Conversion& conv, const char* text, int length) 
 
 void put_number(Out& out, const Conversion& conv, bool negative, unsigned long magnitude, unsigned radix,
                 bool upper) {
-    char reversed[12];
+    // Enough decimal digits for any long (each byte needs fewer than three).
+    char reversed[3 * sizeof(unsigned long)];
     int n = digits(magnitude, radix, upper, reversed);
     int length = n + (negative ? 1 : 0);
     int pad = conv.width > length ? conv.width - length : 0;
@@ -144,6 +147,28 @@ int vformat(FormatSink sink, void* context, const char* format, va_list args) {
     }
     out.flush();
     return out.total;
+}
+
+// Radix 10 is signed; any other radix shows the value's bits as unsigned.
+char* itoa(int value, char* buffer, int radix) {
+    if (radix < 2 || radix > 36) {
+        buffer[0] = '\0';
+        return buffer;
+    }
+    bool negative = radix == 10 && value < 0;
+    unsigned magnitude = negative ? 0u - (unsigned)value : (unsigned)value;
+    char reversed[8 * sizeof(unsigned)];  // radix 2 needs one digit per bit
+    int n = 0;
+    do {
+        unsigned digit = magnitude % (unsigned)radix;
+        reversed[n++] = (char)(digit < 10 ? '0' + digit : 'a' + digit - 10);
+        magnitude /= (unsigned)radix;
+    } while (magnitude != 0);
+    char* p = buffer;
+    if (negative) *p++ = '-';
+    while (n > 0) *p++ = reversed[--n];
+    *p = '\0';
+    return buffer;
 }
 
 int format(FormatSink sink, void* context, const char* format, ...) {

@@ -46,6 +46,11 @@ TEST(Format, Conversions) {
     EXPECT_EQ(formatted("%s", "abc"), "abc");
     EXPECT_EQ(formatted("%s", static_cast<const char*>(nullptr)), "(null)");
     EXPECT_EQ(formatted("%ld %lu %lx", -5L, 5UL, 255UL), "-5 5 ff");
+    // The widest longs, whatever width long has on this build.
+    EXPECT_EQ(formatted("%lu", ULONG_MAX), std::to_string(ULONG_MAX));
+    EXPECT_EQ(formatted("%ld", LONG_MIN), std::to_string(LONG_MIN));
+    EXPECT_EQ(formatted("%ld", LONG_MAX), std::to_string(LONG_MAX));
+    EXPECT_EQ(formatted("%lx", ULONG_MAX), std::string(2 * sizeof(unsigned long), 'f'));
     EXPECT_EQ(formatted("100%%"), "100%");
     EXPECT_EQ(formatted("%s=%d;", "VOL", 12), "VOL=12;");
 }
@@ -96,7 +101,7 @@ TEST(Itoa, Radixes) {
     const Case cases[] = {
         {0, 10, "0"},         {59, 10, "59"},      {-123, 10, "-123"}, {INT_MIN, 10, "-2147483648"},
         {255, 16, "ff"},      {-1, 16, "ffffffff"}, {5, 2, "101"},     {35, 36, "z"},
-        {-1, 2, "11111111111111111111111111111111"},
+        {-1, 2, "11111111111111111111111111111111"}, {7, 1, ""},         {7, 37, ""},
     };
     for (const Case& c : cases) {
         char buffer[40];

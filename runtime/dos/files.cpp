@@ -112,8 +112,15 @@ int fseek(FILE* file, int32_t offset, int whence) {
     }
     default: return -1;
     }
-    // DOS would move before the start without complaint; C refuses.
-    if (target < 0) return -1;
+    // DOS would move before the start without complaint; C refuses. Finding
+    // the size moved the DOS pointer, which must stay where the buffer ends.
+    if (target < 0) {
+        if (whence == FROM_END) {
+            int32_t buffer_end = file->start + file->filled;
+            if (dos_seek(file->handle, 0, buffer_end) != buffer_end) file->error = true;
+        }
+        return -1;
+    }
     if (dos_seek(file->handle, 0, target) != target) {
         file->error = true;
         return -1;

@@ -40,6 +40,18 @@ void check_reading() {
     SAY("seek end-128: %d, tell %ld, byte %d\r\n", r, at, pc::fgetc(f));
     r = pc::fseek(f, -2000, pc::FROM_END);
     SAY("seek before start: %d, tell %ld\r\n", r, (long)pc::ftell(f));
+    // A refused seek leaves the stream where it was, also mid-file with more
+    // to read than the buffer holds.
+    pc::fseek(f, 510, pc::FROM_START);
+    pc::fgetc(f);
+    r = pc::fseek(f, -2000, pc::FROM_END);
+    at = (long)pc::ftell(f);
+    wrong = -1;
+    for (int i = 511; i < 1300; ++i) {
+        int c = pc::fgetc(f);
+        if (c != expected_byte(i) && wrong < 0) wrong = i;
+    }
+    SAY("refused mid-file: %d, tell %ld, first wrong %d\r\n", r, at, wrong);
     r = pc::fseek(f, 510, pc::FROM_START);
     int a = pc::fgetc(f);
     int b = pc::fgetc(f);
@@ -50,8 +62,15 @@ void check_reading() {
     SAY("seek here+10: %d, tell %ld, byte %d\r\n", r, at, pc::fgetc(f));
     SAY("close: %d\r\n", pc::fclose(f));
 
+    pc::FILE* s = pc::fopen("D:\\SUB\\INNER.TXT", "rb");
+    r = pc::fseek(s, -128, pc::FROM_END);
+    at = (long)pc::ftell(s);
+    int first = pc::fgetc(s);
+    SAY("short file end-128: %d, tell %ld, byte %d, tell %ld\r\n", r, at, first, (long)pc::ftell(s));
+    pc::fclose(s);
+
     pc::FILE* e = pc::fopen("D:\\EMPTY.BIN", "rb");
-    int first = pc::fgetc(e);
+    first = pc::fgetc(e);
     eof = pc::feof(e);
     SAY("empty: %d, eof %d\r\n", first, eof);
     pc::fclose(e);
