@@ -1,6 +1,6 @@
 #include "player/playback.h"
 #include "VS1001.h"
-#include "player/clock.h"
+#include "player/clock_display.h"
 #include "player/header_report.h"
 #include "player/keys.h"
 #include "player/screen.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
-#include "player/clock.h"
+#include "player/clock_display.h"
 #include "player/screen.h"
 #include "runtime/pc.h"
 #include "support/player_support.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "VS1001.h"
-#include "player/clock.h"
+#include "player/clock_display.h"
 #include "player/kuvo.h"
 #include "player/playback.h"
 #include "runtime/host/host_files.h"

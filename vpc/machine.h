@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include "vpc/audio_sink.h"
-#include "vpc/clock.h"
+#include "vpc/virtual_clock.h"
 #include "vpc/drives.h"
 #include "vpc/keyboard.h"
 #include "vpc/parallel_port.h"

@@ -1,7 +1,7 @@
 // The graphics calls: mode 12h, drawn with the shared raster code so the
 // pixels are the host's.
 #include "gfx/raster.h"
-#include "runtime/dos/vga.h"
+#include "runtime/dos/vga_hardware.h"
 #include "runtime/pc.h"
 
 namespace pc {

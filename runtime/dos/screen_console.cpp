@@ -2,7 +2,7 @@
 // same font, cursor rules and scrolling as the host's screen.
 #include "gfx/console.h"
 #include "gfx/raster.h"
-#include "runtime/dos/vga.h"
+#include "runtime/dos/vga_hardware.h"
 #include "runtime/pc.h"
 
 namespace pc::dos {

@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include "vpc/vs1001/board_log.h"
-#include "vpc/vs1001/playback.h"
+#include "vpc/vs1001/decode_timeline.h"
 #include "vpc/vs1001/sine_tone.h"
 #include "vpc/vs1001/vcd_writer.h"
 
@@ -41,13 +41,13 @@ struct Board::Impl {
         return uint8_t((dreq() ? status_dreq : 0) | (so_driven && so ? 0 : status_so));
     }
 
-    bool dreq() const { return !in_reset && (playback.sine() || playback.fifo_free() >= 32); }
+    bool dreq() const { return !in_reset && (timeline.sine() || timeline.fifo_free() >= 32); }
     void catch_up(uint64_t now) {
-        playback.catch_up(now);
-        if (vcd) vcd_dreq(playback.last_pull_us());
+        timeline.catch_up(now);
+        if (vcd) vcd_dreq(timeline.last_pull_us());
     }
     void catch_up_if_due(uint64_t now) {
-        if (now >= playback.next_event()) catch_up(now);
+        if (now >= timeline.next_event()) catch_up(now);
     }
 
     void sci_lines(uint8_t prev, uint8_t value, uint64_t now);
@@ -67,7 +67,7 @@ struct Board::Impl {
 
     BoardOutputs out;
     BoardLog log;
-    Playback playback;
+    DecodeTimeline timeline;
     std::unique_ptr<VcdWriter> vcd;
 
     uint16_t regs[reg_count] = {};
@@ -88,7 +88,7 @@ struct Board::Impl {
 };
 
 Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi)
-    : out(outputs), log(outputs.log), playback(outputs.audio, &log), in_reset(cold), sdi(*sdi) {
+    : out(outputs), log(outputs.log), timeline(outputs.audio, &log), in_reset(cold), sdi(*sdi) {
     power_on_registers(!cold, 0);
     if (outputs.vcd) {
         // Port 0 at power-on: every line the port drives is high on the chip side.
@@ -101,9 +101,9 @@ Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi)
 void Board::Impl::power_on_registers(bool warm, uint64_t now) {
     for (uint16_t& r : regs) r = 0;
     if (warm) regs[reg_clockf] = warm_clockf;
-    playback.set_mode(regs[reg_mode]);
-    playback.set_volume(regs[reg_vol]);
-    playback.set_clock(regs[reg_clockf], now);
+    timeline.set_mode(regs[reg_mode]);
+    timeline.set_volume(regs[reg_vol]);
+    timeline.set_clock(regs[reg_clockf], now);
 }
 
 void Board::Impl::receivers_idle() {
@@ -173,15 +173,15 @@ void Board::Impl::sdi_byte(uint8_t byte, uint64_t now) {
     if (out.sdi_dump) fputc(byte, out.sdi_dump);
     last8 = (last8 << 8) | byte;
     log.byte_taken();
-    if (playback.sine()) {
+    if (timeline.sine()) {
         if (last8 == sine_exit_pattern) {
-            playback.sine_off(now);
+            timeline.sine_off(now);
             log.event(now, "sine-off");
             vcd_dreq(now);
         }
         return;
     }
-    if (playback.hunting()) {
+    if (timeline.hunting()) {
         SineSetting sine = sine_start(last8);
         if (sine.rate) {
             if (log.on()) {
@@ -189,12 +189,12 @@ void Board::Impl::sdi_byte(uint8_t byte, uint64_t now) {
                 snprintf(fields, sizeof fields, "%02x %u %u", sine.n, sine.rate, sine.tone());
                 log.event(now, "sine-on", fields);
             }
-            playback.sine_on(sine, now);
+            timeline.sine_on(sine, now);
             vcd_dreq(now);
             return;
         }
     }
-    if (!playback.push(byte, now)) {
+    if (!timeline.push(byte, now)) {
         ++lost;
         log.byte_lost();
         return;
@@ -206,7 +206,7 @@ void Board::Impl::sdi_byte(uint8_t byte, uint64_t now) {
 uint16_t Board::Impl::read_register(int address, uint64_t now) {
     catch_up(now);
     uint16_t value = 0;
-    if (address < reg_count) value = address == reg_decode_time ? playback.decode_time() : regs[address];
+    if (address < reg_count) value = address == reg_decode_time ? timeline.decode_time() : regs[address];
     if (log.on()) {
         char fields[32];
         snprintf(fields, sizeof fields, "%d %04x", address, unsigned(value));
@@ -226,23 +226,23 @@ void Board::Impl::write_register(int address, uint16_t value, uint64_t now) {
     switch (address) {
     case reg_mode:
         regs[reg_mode] = value & uint16_t(~mode_reset);
-        playback.set_mode(regs[reg_mode]);
+        timeline.set_mode(regs[reg_mode]);
         if (value & mode_reset) {
             // VOL and CLOCKF stay: they are registers, not decoder state.
-            playback.clear(now);
+            timeline.clear(now);
             log.event(now, "softreset");
         }
         break;
     case reg_clockf:
         regs[reg_clockf] = value;
-        playback.set_clock(value, now);
+        timeline.set_clock(value, now);
         break;
     case reg_decode_time:
-        playback.set_decode_time(value);
+        timeline.set_decode_time(value);
         break;
     case reg_vol:
         regs[reg_vol] = value;
-        playback.set_volume(value);
+        timeline.set_volume(value);
         break;
     default:
         regs[address] = value;
@@ -259,11 +259,11 @@ void Board::Impl::write_control(uint8_t value, uint64_t now) {
         catch_up(now);
         in_reset = true;
         log.event(now, "hwreset");
-        playback.clear(now);
+        timeline.clear(now);
         receivers_idle();
     } else {
         in_reset = false;
-        playback.clear(now);
+        timeline.clear(now);
         power_on_registers(false, now);
         receivers_idle();
     }
@@ -309,7 +309,7 @@ void Board::write_control(uint8_t value, uint64_t now_us) {
 
 void Board::sync(uint64_t now_us) {
     impl_->catch_up(now_us);
-    impl_->playback.flush_audio();
+    impl_->timeline.flush_audio();
 }
 
 void Board::finish(uint64_t now_us) {
@@ -325,12 +325,12 @@ void Board::finish(uint64_t now_us) {
 
 uint16_t Board::reg(int index) const {
     if (index < 0 || index >= reg_count) return 0;
-    return index == reg_decode_time ? impl_->playback.decode_time() : impl_->regs[index];
+    return index == reg_decode_time ? impl_->timeline.decode_time() : impl_->regs[index];
 }
 
-int Board::fifo_level() const { return impl_->playback.fifo_level(); }
+int Board::fifo_level() const { return impl_->timeline.fifo_level(); }
 uint64_t Board::overflow_bytes() const { return impl_->lost; }
 bool Board::in_reset() const { return impl_->in_reset; }
-bool Board::sine_active() const { return impl_->playback.sine(); }
+bool Board::sine_active() const { return impl_->timeline.sine(); }
 
 }  // namespace vpc::vs1001

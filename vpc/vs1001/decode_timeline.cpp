@@ -1,4 +1,4 @@
-#include "vpc/vs1001/playback.h"
+#include "vpc/vs1001/decode_timeline.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -10,9 +10,9 @@
 
 namespace vpc::vs1001 {
 
-Playback::Playback(AudioSink* sink, BoardLog* log) : sink_(sink), log_(log) {}
+DecodeTimeline::DecodeTimeline(AudioSink* sink, BoardLog* log) : sink_(sink), log_(log) {}
 
-void Playback::wake(uint64_t now_us) {
+void DecodeTimeline::wake(uint64_t now_us) {
     if (fifo_.level() >= wake_bytes) {
         catch_up(now_us);
     } else if (fifo_.level() == 1 && now_us + wake_us < next_event_) {
@@ -20,7 +20,7 @@ void Playback::wake(uint64_t now_us) {
     }
 }
 
-void Playback::flush_decoder() {
+void DecodeTimeline::flush_decoder() {
     fifo_.clear();
     decoder_.reset();
     ring_head_ = ring_count_ = 0;
@@ -32,14 +32,14 @@ void Playback::flush_decoder() {
     next_event_ = never;
 }
 
-void Playback::clear(uint64_t now_us) {
+void DecodeTimeline::clear(uint64_t now_us) {
     if (now_us > last_now_) last_now_ = now_us;
     flush_audio();
     flush_decoder();
     nominal_us_ = played_at_rate_ = 0;
 }
 
-void Playback::set_clock(uint16_t clockf, uint64_t now_us) {
+void DecodeTimeline::set_clock(uint16_t clockf, uint64_t now_us) {
     uint32_t units = assumed_clock_units(clockf);
     if (units == units_) return;
     catch_up(now_us);
@@ -50,18 +50,18 @@ void Playback::set_clock(uint16_t clockf, uint64_t now_us) {
     catch_up(now_us);
 }
 
-uint16_t Playback::decode_time() const {
+uint16_t DecodeTimeline::decode_time() const {
     uint64_t us = nominal_us_;
     if (time_rate_) us += played_at_rate_ * 1000000u / time_rate_;
     return uint16_t(us / 1000000u);
 }
 
-void Playback::set_decode_time(uint16_t seconds) {
+void DecodeTimeline::set_decode_time(uint16_t seconds) {
     nominal_us_ = uint64_t(seconds) * 1000000u;
     played_at_rate_ = 0;
 }
 
-void Playback::sine_on(const SineSetting& setting, uint64_t now_us) {
+void DecodeTimeline::sine_on(const SineSetting& setting, uint64_t now_us) {
     catch_up(now_us);
     flush_audio();
     flush_decoder();
@@ -72,12 +72,12 @@ void Playback::sine_on(const SineSetting& setting, uint64_t now_us) {
     clock_.start(last_now_, setting.rate, units_);
 }
 
-void Playback::sine_off(uint64_t now_us) {
+void DecodeTimeline::sine_off(uint64_t now_us) {
     catch_up(now_us);
     flush_decoder();
 }
 
-void Playback::start_clock(uint64_t at_us, unsigned rate) {
+void DecodeTimeline::start_clock(uint64_t at_us, unsigned rate) {
     if (rate != time_rate_) {
         if (time_rate_) nominal_us_ += played_at_rate_ * 1000000u / time_rate_;
         played_at_rate_ = 0;
@@ -88,7 +88,7 @@ void Playback::start_clock(uint64_t at_us, unsigned rate) {
     running_ = true;
 }
 
-void Playback::append(const int16_t* samples, size_t count) {
+void DecodeTimeline::append(const int16_t* samples, size_t count) {
     count = std::min(count, ring_size - ring_count_);
     for (size_t i = 0; i < count; ++i) {
         size_t at = (ring_head_ + ring_count_ + i) & (ring_size - 1);
@@ -98,7 +98,7 @@ void Playback::append(const int16_t* samples, size_t count) {
     ring_count_ += count;
 }
 
-size_t Playback::drain_due(uint64_t now_us, size_t limit) {
+size_t DecodeTimeline::drain_due(uint64_t now_us, size_t limit) {
     if (!ring_count_) return 0;
     uint64_t total = clock_.due(now_us);
     if (total <= clock_.played()) return 0;
@@ -118,7 +118,7 @@ size_t Playback::drain_due(uint64_t now_us, size_t limit) {
     return count;
 }
 
-void Playback::emit(const int16_t* samples, size_t count, unsigned rate) {
+void DecodeTimeline::emit(const int16_t* samples, size_t count, unsigned rate) {
     if (!sink_) return;
     unsigned heard = heard_rate(rate, units_);
     if (sink_count_ && heard != sink_rate_) flush_audio();
@@ -135,12 +135,12 @@ void Playback::emit(const int16_t* samples, size_t count, unsigned rate) {
     }
 }
 
-void Playback::flush_audio() {
+void DecodeTimeline::flush_audio() {
     if (sink_ && sink_count_) sink_->write(sink_buffer_, sink_count_, sink_rate_);
     sink_count_ = 0;
 }
 
-void Playback::play_sine(uint64_t now_us) {
+void DecodeTimeline::play_sine(uint64_t now_us) {
     uint64_t total = clock_.due(now_us);
     if (total <= clock_.played()) return;
     uint64_t due = total - clock_.played();
@@ -162,7 +162,7 @@ void Playback::play_sine(uint64_t now_us) {
     }
 }
 
-void Playback::catch_up(uint64_t now_us) {
+void DecodeTimeline::catch_up(uint64_t now_us) {
     if (now_us < last_now_) now_us = last_now_;
     last_now_ = now_us;
     next_event_ = never;

@@ -21,12 +21,12 @@ namespace vpc::vs1001 {
 
 class BoardLog;
 
-class Playback {
+class DecodeTimeline {
 public:
     static constexpr uint64_t never = UINT64_MAX;
     static constexpr size_t output_fifo = 512;
 
-    Playback(AudioSink* sink, BoardLog* log);
+    DecodeTimeline(AudioSink* sink, BoardLog* log);
 
     uint64_t next_event() const { return next_event_; }
     void catch_up(uint64_t now_us);

@@ -1,4 +1,4 @@
-#include "vpc/clock.h"
+#include "vpc/virtual_clock.h"
 
 #include <chrono>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "player/clock.h"
+#include "player/clock_display.h"
 #include "runtime/pc.h"
 
 void OutClock(int16_t seconds) {
