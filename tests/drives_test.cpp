@@ -1,7 +1,10 @@
 // Drives C and D of the virtual PC over fixture trees: DOS names, listings,
 // directory changes, searches, and opening files by DOS name.
 #include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "vpc/dos_names.h"
 #include "vpc/drives.h"
+#include "vpc/host_listing.h"
 
 namespace {
 
@@ -160,6 +164,91 @@ TEST_F(DrivesTest, SubdirectoryListsDotsFirst) {
     EXPECT_THAT(names(search(drives, "D:\\EMPTY\\*.*")), ElementsAre(".", ".."));
     // Through a link, the same directory.
     EXPECT_THAT(names(search(drives, "D:\\LINKDIR\\*.*")), ElementsAre(".", "..", "B.MP3", "ROCK"));
+}
+
+// ---- times ---------------------------------------------------------------------
+
+// A time zone for the test's length: DOS times are local.
+class LocalZone {
+public:
+    explicit LocalZone(const char* tz) {
+        if (const char* old = getenv("TZ")) {
+            saved_ = old;
+            had_ = true;
+        }
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~LocalZone() {
+        if (had_) {
+            setenv("TZ", saved_.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::string saved_;
+    bool had_ = false;
+};
+
+void set_mtime(const std::string& path, time_t when) {
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+TEST(DosTimestamp, PacksLocalTimeWithinTheDosRange) {
+    LocalZone utc("UTC0");
+    struct Case {
+        const char* what;
+        time_t host;
+        uint16_t date, time;
+    } cases[] = {
+        {"2000-02-29 12:00:01, odd second rounds down", 951825601, 0x285D, 0x6000},
+        {"1980-01-01 00:00:00, the first DOS time", 315532800, 0x0021, 0x0000},
+        {"2107-12-31 23:59:59, the last", 4354819199, 0xFF9F, 0xBF7D},
+        {"1979-12-31 23:59:59, before DOS", 315532799, 0x0021, 0x0000},
+        {"1970-01-01", 0, 0x0021, 0x0000},
+        {"2108-01-01 00:00:00, after DOS", 4354819200, 0xFF9F, 0xBF7D},
+        {"beyond any calendar", INT64_MAX, 0xFF9F, 0xBF7D},
+        {"before any calendar", INT64_MIN, 0x0021, 0x0000},
+    };
+    for (const Case& c : cases) {
+        uint16_t date = 1, time = 1;
+        vpc::dos_timestamp(c.host, &date, &time);
+        EXPECT_EQ(date, c.date) << c.what;
+        EXPECT_EQ(time, c.time) << c.what;
+    }
+}
+
+struct Stamp {
+    std::string name;
+    uint16_t date, time;
+    bool operator==(const Stamp&) const = default;
+};
+
+void PrintTo(const Stamp& s, std::ostream* out) { *out << s.name << std::hex << " " << s.date << " " << s.time; }
+
+// Files, directories and the dot entries carry their host times, in local
+// time: three hours east, a file of 02:06:09 UTC was made at 05:06:09, and a
+// directory of 22:30 UTC on New Year's Eve in the next year.
+TEST_F(DrivesTest, SearchesGiveLocalModificationTimes) {
+    LocalZone east("XYZ-3");
+    set_mtime(tree.path("MUSIC/b.mp3"), 1614823569);  // 2021-03-04 02:06:09 UTC
+    set_mtime(tree.path("MUSIC/ROCK"), 1577831400);   // 2019-12-31 22:30:00 UTC
+    set_mtime(tree.path("MUSIC"), 1577831400);
+    drives.setdisk(3);
+    ASSERT_EQ(drives.chdir("MUSIC"), 0);
+    std::vector<Stamp> stamps;
+    uint32_t handle;
+    vpc::DosEntry e;
+    for (int r = drives.findfirst("*.*", 0x10, &handle, &e); r == 0; r = drives.findnext(handle, &e))
+        stamps.push_back({e.name, e.date, e.time});
+    const uint16_t new_year = 0x5021, half_past_one = 0x0BC0;  // 2020-01-01 01:30:00
+    EXPECT_THAT(stamps, ElementsAre(Stamp{".", new_year, half_past_one}, Stamp{"..", new_year, half_past_one},
+                                    Stamp{"B.MP3", 0x5264, 0x28C4},  // 2021-03-04 05:06:09
+                                    Stamp{"ROCK", new_year, half_past_one}));
 }
 
 TEST_F(DrivesTest, DriveCIsEmptyAndOthersDoNotExist) {

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <memory>
 #include <string>
@@ -210,6 +211,24 @@ TEST_F(HostFilesTest, SearchesThroughTheCallersRecord) {
     pc::ffblk none;
     EXPECT_NE(pc::findfirst("*.WAV", &none, pc::FA_DIREC), 0);
     EXPECT_NE(pc::findnext(&none), 0);
+}
+
+TEST_F(HostFilesTest, SearchRecordCarriesTheModificationTime) {
+    struct tm local{};
+    local.tm_year = 2021 - 1900;
+    local.tm_mon = 3 - 1;
+    local.tm_mday = 4;
+    local.tm_hour = 5;
+    local.tm_min = 6;
+    local.tm_sec = 9;
+    local.tm_isdst = -1;
+    time_t when = mktime(&local);
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.path("LONG.MP3").c_str(), times, 0), 0);
+    pc::ffblk ff;
+    ASSERT_EQ(pc::findfirst("LONG.MP3", &ff, 0), 0);
+    EXPECT_EQ(ff.ff_fdate, 0x5264);  // (2021 - 1980) << 9 | 3 << 5 | 4
+    EXPECT_EQ(ff.ff_ftime, 0x28C4);  // 5 << 11 | 6 << 5 | 9 / 2
 }
 
 TEST_F(HostFilesTest, DirectoriesThroughTheRunTime) {

@@ -46,10 +46,13 @@ struct Search {
     size_t next = 0;
 };
 
-DosEntry dot_entry(const char* name) {
+// "." and ".." carry the time of the directory they are listed in, as DOS
+// stamps both when it makes the directory.
+DosEntry dot_entry(const char* name, time_t directory_time) {
     DosEntry e{};
     strcpy(e.name, name);
     e.attrib = 0x10;
+    dos_timestamp(directory_time, &e.date, &e.time);
     return e;
 }
 
@@ -74,12 +77,12 @@ struct Drives::Impl {
         return path;
     }
 
-    bool list(const Position& p, bool with_sizes, std::vector<HostEntry>* out) const {
+    bool list(const Position& p, bool with_details, std::vector<HostEntry>* out) const {
         if (drives[p.drive].host_root.empty()) {
             out->clear();
             return true;
         }
-        return list_host_directory(host_path(p), with_sizes, out);
+        return list_host_directory(host_path(p), with_details, out);
     }
 
     // The entry named `name` (any case) in the directory at `p`.
@@ -239,8 +242,10 @@ int Drives::findfirst(const char* pattern, int attrib, uint32_t* handle, DosEntr
     bool directories = attrib & 0x10;
     std::vector<DosEntry> found;
     if (!p.dos.empty() && directories) {
+        struct stat directory{};
+        stat(impl_->host_path(p).c_str(), &directory);  // just listed; gone since: the earliest time
         for (const char* dot : {".", ".."})
-            if (dos_wildcard_match(name, dot)) found.push_back(dot_entry(dot));
+            if (dos_wildcard_match(name, dot)) found.push_back(dot_entry(dot, directory.st_mtime));
     }
     for (const HostEntry& e : listing) {
         if ((e.dos.attrib & 0x10) && !directories) continue;

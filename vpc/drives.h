@@ -14,6 +14,8 @@ struct DosEntry {
     char name[13];  // 8.3, upper case
     uint8_t attrib; // 0x10 directory (archive clear), 0x20 file
     uint32_t size;
+    uint16_t time;  // modification time as DOS packs it: hour<<11 | minute<<5 | second/2
+    uint16_t date;  // (year-1980)<<9 | month<<5 | day
 };
 
 class Drives {

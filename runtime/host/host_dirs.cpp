@@ -14,8 +14,8 @@ static_assert(sizeof(ffblk::ff_reserved) >= sizeof(uint32_t));
 int found(int result, const vpc::DosEntry& entry, ffblk* ff) {
     if (result != 0) return -1;
     ff->ff_attrib = entry.attrib;
-    ff->ff_ftime = 0;
-    ff->ff_fdate = 0;
+    ff->ff_ftime = entry.time;
+    ff->ff_fdate = entry.date;
     ff->ff_fsize = entry.size;
     memcpy(ff->ff_name, entry.name, sizeof ff->ff_name);
     return 0;
