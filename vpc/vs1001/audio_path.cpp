@@ -2,11 +2,10 @@
 
 #include <math.h>
 
+#include "vpc/vs1001/registers.h"
+
 namespace vpc::vs1001 {
 namespace {
-
-constexpr uint16_t mode_enhancer = 0x80;
-constexpr uint16_t mode_differential = 0x01;
 
 // 0.5 dB of attenuation per step; 0xFE and above are silent.
 int32_t volume_gain(unsigned step) {

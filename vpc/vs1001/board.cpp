@@ -4,27 +4,14 @@
 
 #include "vpc/vs1001/board_log.h"
 #include "vpc/vs1001/decode_timeline.h"
+#include "vpc/vs1001/registers.h"
 #include "vpc/vs1001/sine_tone.h"
 #include "vpc/vs1001/vcd_writer.h"
 
 namespace vpc::vs1001 {
 namespace {
 
-// Data-port bits as the PC drives them.
-constexpr uint8_t sci_data = 0x01;  // complemented
-constexpr uint8_t sci_clock = 0x02;
-constexpr uint8_t sci_select = 0x04;
-constexpr uint8_t sdi_data = 0x08;  // complemented
-constexpr uint8_t sdi_clock = 0x10;
-constexpr uint8_t sdi_marker = 0x20;
-
-constexpr uint8_t status_dreq = 0x80;
-constexpr uint8_t status_so = 0x40;  // complemented
-
-constexpr uint16_t warm_clockf = 0x9BF7;
-
-enum : int { reg_mode = 0, reg_clockf = 3, reg_decode_time = 4, reg_vol = 11, reg_count = 16 };
-constexpr uint16_t mode_reset = 0x04;
+constexpr uint16_t warm_clockf = 0x9BF7;  // 7159 x 2 kHz, the board's crystal, doubler on
 
 char level(bool high) { return high ? '1' : '0'; }
 
@@ -146,9 +133,9 @@ void Board::Impl::sci_lines(uint8_t prev, uint8_t value, uint64_t now) {
         if (sci_bits == 16) {
             int instruction = int(sci_shift >> 8);
             int address = int(sci_shift & 0xFF);
-            if (instruction == 0x02) {
+            if (instruction == sci_write) {
                 sci = Sci::write_data;
-            } else if (instruction == 0x03) {
+            } else if (instruction == sci_read) {
                 sci_out = read_register(address, now);
                 sci_out_bits = 0;
                 sci = Sci::read_out;
@@ -253,7 +240,7 @@ void Board::Impl::write_register(int address, uint16_t value, uint64_t now) {
 
 void Board::Impl::write_control(uint8_t value, uint64_t now) {
     catch_up_if_due(now);
-    bool low = !(value & 0x01);
+    bool low = !(value & control_run);
     if (low == in_reset) return;
     if (low) {
         catch_up(now);

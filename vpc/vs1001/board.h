@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <memory>
 
+#include "vpc/vs1001/registers.h"
 #include "vpc/vs1001/sdi_receiver.h"
 
 namespace vpc {
@@ -59,7 +60,7 @@ public:
     bool sine_active() const;
 
 private:
-    static constexpr uint8_t sci_lines = 0x07;  // SCI data, clock and select
+    static constexpr uint8_t sci_lines = sci_data | sci_clock | sci_select;
 
     void write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us);
     void take_byte(uint8_t byte, uint64_t now_us);

@@ -4,12 +4,14 @@
 #pragma once
 #include <stdint.h>
 
+#include "vpc/vs1001/registers.h"
+
 namespace vpc::vs1001 {
 
 // CLOCKF's low fifteen bits, in 2 kHz units: what the chip assumes the crystal is.
 // 0 means the 24.576 MHz default. The doubler bit changes nothing here.
 inline uint32_t assumed_clock_units(uint16_t clockf) {
-    uint32_t units = clockf & 0x7FFFu;
+    uint32_t units = clockf & clockf_units;
     return units ? units : 12288u;
 }
 

@@ -5,13 +5,11 @@
 #pragma once
 #include <stdint.h>
 
+#include "vpc/vs1001/registers.h"
+
 namespace vpc::vs1001 {
 
 struct SdiReceiver {
-    static constexpr uint8_t data = 0x08;  // complemented
-    static constexpr uint8_t clock_bit = 0x10;
-    static constexpr uint8_t marker = 0x20;
-
     bool armed = true;  // the marker was raised: the next sampled bit starts a byte
     uint8_t bits = 8;
     uint8_t shift = 0;
@@ -23,16 +21,16 @@ struct SdiReceiver {
 
     // One data-port write; true when it completed a byte, left in *byte.
     bool take(uint8_t prev, uint8_t value, uint8_t* byte) {
-        if (value & marker) armed = true;
-        if (!(prev & clock_bit) || (value & clock_bit)) return false;
-        if (value & marker) return false;  // the marker clock after a byte carries no bit
+        if (value & sdi_marker) armed = true;
+        if (!(prev & sdi_clock) || (value & sdi_clock)) return false;
+        if (value & sdi_marker) return false;  // the marker clock after a byte carries no bit
         if (armed) {
             armed = false;
             bits = 0;
             shift = 0;
         }
         if (bits >= 8) return false;
-        shift = uint8_t((shift << 1) | ((value & data) ? 0 : 1));
+        shift = uint8_t((shift << 1) | ((value & sdi_data) ? 0 : 1));
         if (++bits != 8) return false;
         *byte = shift;
         return true;
