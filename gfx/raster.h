@@ -23,12 +23,6 @@ inline int clamp_coord(int v) {
     return v < -coord_limit ? -coord_limit : v > coord_limit ? coord_limit : v;
 }
 
-// Fill pattern 0 (empty) fills with the background, colour 0; every other
-// pattern is drawn solid.
-inline uint8_t fill_colour(int pattern, int color) {
-    return pattern == 0 ? 0 : uint8_t(color & 15);
-}
-
 // Inclusive rectangle, clipped; nothing when right < left or bottom < top.
 template <class S>
 void fill_rect(S& s, int left, int top, int right, int bottom, uint8_t color) {

@@ -51,40 +51,31 @@ void Vga::initgraph() {
     memset(pixels_, 0, sizeof pixels_);
     memset(cells_, ' ', sizeof cells_);
     graphics_ = true;
-    color_ = 15;
-    fill_pattern_ = 1;
-    fill_color_ = 15;
-    text_size_ = 1;
+    pen_ = gfx::Pen();
     col_ = row_ = 1;
 }
 
-void Vga::setcolor(int color) { color_ = color; }
+void Vga::setcolor(int color) { pen_.color = color; }
 
-void Vga::setfillstyle(int pattern, int color) {
-    fill_pattern_ = pattern;
-    fill_color_ = color;
-}
+void Vga::setfillstyle(int pattern, int color) { pen_.set_fill(pattern, color); }
 
 void Vga::bar(int left, int top, int right, int bottom) {
     Screen screen{*this};
-    gfx::bar(screen, left, top, right, bottom, gfx::fill_colour(fill_pattern_, fill_color_));
+    gfx::bar(screen, left, top, right, bottom, pen_.fill());
 }
 
 void Vga::bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
     Screen screen{*this};
-    gfx::bar3d(screen, left, top, right, bottom, depth, topflag != 0, uint8_t(color_ & 15),
-               gfx::fill_colour(fill_pattern_, fill_color_));
+    gfx::bar3d(screen, left, top, right, bottom, depth, topflag != 0, pen_.line(), pen_.fill());
 }
 
 void Vga::outtextxy(int x, int y, const char* text) {
     if (!text) return;
     Screen screen{*this};
-    gfx::text(screen, x, y, text, text_size_, uint8_t(color_ & 15));
+    gfx::text(screen, x, y, text, pen_.text_size, pen_.line());
 }
 
-void Vga::settextstyle(int, int, int charsize) {
-    text_size_ = charsize < 1 ? 1 : charsize > 10 ? 10 : charsize;
-}
+void Vga::settextstyle(int, int, int charsize) { pen_.set_text_size(charsize); }
 
 void Vga::gotoxy(int col, int row) {
     gfx::Cursor cursor;

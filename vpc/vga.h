@@ -5,6 +5,8 @@
 #include <stdint.h>
 #include <string>
 
+#include "gfx/pen.h"
+
 namespace vpc {
 
 class Vga {
@@ -47,7 +49,7 @@ private:
     uint8_t pixels_[width * height];
     uint8_t cells_[columns * rows];
     bool graphics_ = false;
-    int color_ = 15, fill_pattern_ = 1, fill_color_ = 15, text_size_ = 1;
+    gfx::Pen pen_;
     int col_ = 1, row_ = 1;
 };
 

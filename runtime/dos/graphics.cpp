@@ -1,5 +1,6 @@
 // The graphics calls: mode 12h, drawn with the shared raster code so the
 // pixels are the host's.
+#include "gfx/pen.h"
 #include "gfx/raster.h"
 #include "runtime/dos/vga_hardware.h"
 #include "runtime/pc.h"
@@ -28,10 +29,8 @@ void Planar::scroll_text_row() {
 namespace {
 
 bool graphics_on = false;  // drawing before initgraph would land in text mode memory
-int color = WHITE;
-int fill_pattern = SOLID_FILL;
-int fill_color = WHITE;
-int text_size = 1;
+gfx::Pen pen;
+static_assert(gfx::Pen().color == WHITE && gfx::Pen().fill_pattern == SOLID_FILL);
 
 uint8_t video_mode() {
     uint16_t ax = 0x0F00;
@@ -57,44 +56,39 @@ void initgraph(int* driver, int* mode, const char*) {
     }
     graphics_on = true;
     dos::use_screen_console();
-    color = WHITE;
-    fill_pattern = SOLID_FILL;
-    fill_color = WHITE;
-    text_size = 1;
+    pen = gfx::Pen();
     if (driver) *driver = 9;  // VGA
     if (mode) *mode = 2;      // 640x480, 16 colours
 }
 
 void setcolor(int value) {
-    color = value;
+    pen.color = value;
 }
 
 void setfillstyle(int pattern, int value) {
-    fill_pattern = pattern;
-    fill_color = value;
+    pen.set_fill(pattern, value);
 }
 
 void bar(int left, int top, int right, int bottom) {
     if (!graphics_on) return;
     dos::Planar screen;
-    gfx::bar(screen, left, top, right, bottom, gfx::fill_colour(fill_pattern, fill_color));
+    gfx::bar(screen, left, top, right, bottom, pen.fill());
 }
 
 void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
     if (!graphics_on) return;
     dos::Planar screen;
-    gfx::bar3d(screen, left, top, right, bottom, depth, topflag != 0, (uint8_t)(color & 15),
-               gfx::fill_colour(fill_pattern, fill_color));
+    gfx::bar3d(screen, left, top, right, bottom, depth, topflag != 0, pen.line(), pen.fill());
 }
 
 void outtextxy(int x, int y, const char* text) {
     if (!graphics_on || !text) return;
     dos::Planar screen;
-    gfx::text(screen, x, y, text, text_size, (uint8_t)(color & 15));
+    gfx::text(screen, x, y, text, pen.text_size, pen.line());
 }
 
 void settextstyle(int, int, int charsize) {
-    text_size = charsize < 1 ? 1 : charsize > 10 ? 10 : charsize;
+    pen.set_text_size(charsize);
 }
 
 }  // namespace pc
