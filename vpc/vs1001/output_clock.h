@@ -33,7 +33,6 @@ public:
     }
 
     unsigned rate() const { return rate_; }
-    uint32_t units() const { return units_; }
     uint64_t played() const { return played_; }
     void advance(uint64_t count) { played_ += count; }
 
