@@ -18,9 +18,6 @@ public:
     // Writes the final header; idempotent.
     void finish() override;
 
-    unsigned rate() const { return rate_; }
-    uint64_t frames() const { return frames_; }
-
 private:
     void put(const int16_t* frames, size_t count);
     void write_header();
