@@ -15,6 +15,13 @@ enum {
     VOLUME_STEPS = 12,
 };
 
+// A stream the decoder swallows without ever dropping its data request
+// (zeros, garbage, a large leading tag) would keep the keys dead until the
+// whole file is sent, so a service pass comes at least this often. Real
+// streams drop the request far sooner: under 6 KB at the default port speed
+// even at 320 kbit/s, about 20 KB with a port three times as slow.
+const uint16_t FEED_BURST_MAX = 32768;
+
 void TrackReset(Player* s) {
     SoftReset();
     // The reset wrote a mode word without the effect bits, while the labels
@@ -115,13 +122,16 @@ void PlayStream(Player* s) {
         SDIWrite(byte);
     }
 
+    uint16_t burst = 0;  // bytes sent since the last service pass, the prefill apart
     while (!StreamOver(s->fp) && s->key != CMD_STOP) {
-        if (DREQ() == 0) {
+        if (burst < FEED_BURST_MAX && DREQ() == 0) {
             int byte = pc::fgetc(s->fp);
             if (byte == pc::END_OF_FILE) break;
             SDIWrite(byte);
+            burst++;
         } else {
             ServicePass(s);
+            burst = 0;
         }
     }
 }

@@ -349,4 +349,57 @@ TEST_F(Stream, EffectsAndVolumeAreSentAgainAfterEachTrackReset) {
                                               "sci-write 11 0202", "sdi 1500"}));
 }
 
+// A header the report accepts, then zeros: the decoder takes every byte in
+// hunting for a frame and never drops its data request. Twenty seconds of
+// port time to send whole.
+std::string Swallowed() { return std::string("\xFF\xFB\x90\x64", 4) + std::string(1 << 20, '\0'); }
+
+struct SwallowedCase {
+    const char* name;
+    const char* key;
+    bool exits;          // the 1 key ends the program
+    const char* reg;     // else the register it writes, or null when it stops the run
+    unsigned within_ms;  // from the press; the volume keys wait for six service passes
+};
+
+void PrintTo(const SwallowedCase& c, std::ostream* os) { *os << c.name; }
+
+class KeysWhileTheDecoderSwallows : public Stream, public ::testing::WithParamInterface<SwallowedCase> {};
+
+TEST_P(KeysWhileTheDecoderSwallows, ActInBoundedTime) {
+    const SwallowedCase& c = GetParam();
+    const std::string mp3 = Swallowed();
+    d.file("ZEROS.MP3", mp3);
+    rig.start();
+    const uint64_t pressed = rig.machine().clock().now() + 200000;
+    rig.keys(std::string("200ms +") + c.key + " 5s -" + c.key + " 200ms +Esc 1500ms -Esc");
+
+    ProgramEnd end = rig.play("ZEROS.MP3");
+    const uint64_t ended = rig.machine().clock().now();
+
+    EXPECT_EQ(end.exited, c.exits);
+    if (c.exits) {
+        EXPECT_EQ(end.status, 1);
+    }
+    uint64_t acted = ended;
+    if (c.reg) {
+        acted = 0;
+        for (const BoardEvent& e : events_named(SinceLastReset(rig.board_log()), "sci-write"))
+            if (!e.fields.empty() && e.fields[0] == c.reg) {
+                acted = e.t;
+                break;
+            }
+        ASSERT_GT(acted, pressed) << "never acted";
+    }
+    EXPECT_LT(acted - pressed, 1000ull * c.within_ms);
+    EXPECT_LT(LastTrack(rig).size(), mp3.size() / 2) << "the rest is not sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysWhileTheDecoderSwallows,
+                         ::testing::Values(SwallowedCase{"Esc", "Esc", false, nullptr, 1000},
+                                           SwallowedCase{"One", "1", true, nullptr, 1000},
+                                           SwallowedCase{"Enhancer", "L", false, "0", 1000},
+                                           SwallowedCase{"Volume", "U", false, "11", 4500}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
