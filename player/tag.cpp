@@ -12,9 +12,13 @@ int16_t FindTag(pc::FILE* fp) {
     return 1;
 }
 
-// Every byte as it is, fill and control bytes included.
+// Control bytes as spaces: a line feed or carriage return in a field would
+// move the cursor and scroll the whole screen away.
 static void OutField(pc::FILE* fp, int16_t width) {
-    for (int16_t i = 0; i < width; i++) pc::printf("%c", pc::fgetc(fp));
+    for (int16_t i = 0; i < width; i++) {
+        int byte = pc::fgetc(fp);
+        pc::printf("%c", byte >= 0 && byte < ' ' ? ' ' : byte);
+    }
 }
 
 void OutTag(Player* s) {

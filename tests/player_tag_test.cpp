@@ -63,27 +63,30 @@ TEST_F(TagDisplay, FullTagTakesRowsThreeToEightAtFullWidth) {
     EXPECT_EQ(Report(rig, 9), "");
 }
 
-TEST_F(TagDisplay, NulFillIsWrittenAsNulCellsOverTheEarlierDisplay) {
+TEST_F(TagDisplay, NulFillShowsAsSpacesOverTheEarlierDisplay) {
     ShowEarlier();
     Show(Tag("Song", "Band", "", "", "", 0, '\0'));
     EXPECT_EQ(Report(rig, 3), "nasvanie: Song");
     EXPECT_EQ(Report(rig, 4), "ispolnitel: Band");
     // Columns 11-40 of row 3 hold the title field; the earlier 'x' past
     // column 31 is overwritten too.
-    for (int col = 15; col <= 40; col++) EXPECT_EQ(rig.vga().cell(col, 3), 0) << col;
-    for (int col = 8; col <= 37; col++) EXPECT_EQ(rig.vga().cell(col, 5), 0) << col;
-    EXPECT_EQ(rig.vga().cell(41, 3), ' ');
+    for (int col = 15; col <= 40; col++) EXPECT_EQ(rig.vga().cell(col, 3), ' ') << col;
+    for (int col = 8; col <= 37; col++) EXPECT_EQ(rig.vga().cell(col, 5), ' ') << col;
 }
 
-TEST_F(TagDisplay, LineFeedInsideAFieldMovesTheRestDown) {
-    Show(Tag("AB\nCD", "Artist", "Album", "2001", "Note", 0));
-    EXPECT_EQ(Report(rig, 3), "nasvanie: AB");
-    EXPECT_EQ(Report(rig, 4), "CD");
-    EXPECT_EQ(Report(rig, 5), "ispolnitel: Artist");
-    EXPECT_EQ(Report(rig, 6), "albom: Album");
-    EXPECT_EQ(Report(rig, 7), "god: 2001");
-    EXPECT_EQ(Report(rig, 8), "kommentariy: Note");
-    EXPECT_EQ(Report(rig, 9), "ganr: Blues");
+TEST_F(TagDisplay, ControlBytesShowAsSpacesInTheirCells) {
+    for (char control : {'\n', '\r', '\b', '\a', '\t', '\x01', '\x1b', '\x1f'}) {
+        SCOPED_TRACE((int)control);
+        const std::string c(1, control);
+        Show(Tag("AB" + c + "CD", "Art" + c + c + "ist", "Album" + c, c + "001", "No" + c + "te", 0));
+        EXPECT_EQ(Report(rig, 3), "nasvanie: AB CD");
+        EXPECT_EQ(Report(rig, 4), "ispolnitel: Art  ist");
+        EXPECT_EQ(Report(rig, 5), "albom: Album");
+        EXPECT_EQ(Report(rig, 6), "god:  001");
+        EXPECT_EQ(Report(rig, 7), "kommentariy: No te");
+        EXPECT_EQ(Report(rig, 8), "ganr: Blues");
+        EXPECT_EQ(rig.vga().cell(13, 3), ' ') << "a space, not the control byte's glyph";
+    }
 }
 
 TEST_F(TagDisplay, GenreByteNamesFromTheTable) {
@@ -139,6 +142,32 @@ TEST(TagInARun, ShownUnderTheHeaderReport) {
     EXPECT_EQ(Report(rig, 1), "mpeg 1 layer III 128 kbps 44100 Hz");
     EXPECT_EQ(Report(rig, 3), "nasvanie: " + kTitle);
     EXPECT_EQ(Report(rig, 8), "ganr: Rock");
+}
+
+// Line feeds in every field: the report rows show the labels, and the browser,
+// the clock, the effect labels and the volume stay where they were.
+TEST(TagInARun, LineFeedsLeaveTheRestOfTheScreenAlone) {
+    core_test::TempDir d;
+    const std::string lines(30, '\n');
+    d.file("SONG.MP3", playback_test::ShortAudio() + Tag(lines, lines, lines, "\n\n\n\n", lines, 17));
+    d.file("OTHER.MP3", playback_test::ShortAudio());
+    PlayerRig rig(d.root());
+    rig.start();
+    // Everything but the report area, console rows 1-9 and columns 1-60.
+    auto outside = [&rig] {
+        return player_test::Pixels(rig.vga(), 0, 144, 639, 479) + player_test::Pixels(rig.vga(), 480, 0, 639, 143);
+    };
+    const std::string before = outside();
+
+    ASSERT_FALSE(rig.play("SONG.MP3").exited);
+
+    EXPECT_EQ(outside(), before);
+    EXPECT_EQ(Report(rig, 1), "mpeg 1 layer III 128 kbps 44100 Hz");
+    EXPECT_EQ(Report(rig, 3), "nasvanie:");
+    EXPECT_EQ(Report(rig, 4), "ispolnitel:");
+    EXPECT_EQ(Report(rig, 7), "kommentariy:");
+    EXPECT_EQ(Report(rig, 8), "ganr: Rock");
+    EXPECT_EQ(Report(rig, 9), "");
 }
 
 }  // namespace
