@@ -303,6 +303,7 @@ void Board::finish(uint64_t now_us) {
     Impl& s = *impl_;
     if (s.finished) return;
     s.finished = true;
+    // What was due by the end is heard, though nobody looked since.
     sync(now_us);
     s.log.event(now_us, "end");
     if (s.vcd) s.vcd->finish(now_us);

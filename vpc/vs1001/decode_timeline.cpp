@@ -13,10 +13,13 @@ namespace vpc::vs1001 {
 DecodeTimeline::DecodeTimeline(AudioSink* sink, BoardLog* log) : sink_(sink), log_(log) {}
 
 void DecodeTimeline::wake(uint64_t now_us) {
+    if (fifo_.level() == 1) {  // the first byte since the decoder ran out
+        wake_at_ = now_us + wake_us;
+        if (wake_at_ < next_event_) next_event_ = wake_at_;
+    }
     if (fifo_.level() >= wake_bytes) {
+        if (now_us < wake_at_) wake_at_ = now_us;
         catch_up(now_us);
-    } else if (fifo_.level() == 1 && now_us + wake_us < next_event_) {
-        next_event_ = now_us + wake_us;
     }
 }
 
@@ -162,79 +165,89 @@ void DecodeTimeline::play_sine(uint64_t now_us) {
     }
 }
 
-void DecodeTimeline::catch_up(uint64_t now_us) {
-    if (now_us < last_now_) now_us = last_now_;
-    last_now_ = now_us;
-    next_event_ = never;
-    if (sine_) {
-        play_sine(now_us);
-        return;
-    }
-    // When the decoder takes its next frame: now, unless the output FIFO fell
-    // below its mark earlier than that.
-    uint64_t decode_at = now_us;
-    for (;;) {
-        if (held_count_) {
-            drain_due(now_us, ring_count_);
-            if (ring_count_) {
-                next_event_ = clock_.time_of(clock_.played() + ring_count_);
-                return;
-            }
-            decode_at = clock_.time_of(clock_.played());
-            start_clock(decode_at, held_rate_);
-            append(held_, held_count_);
-            held_count_ = 0;
-            continue;
-        }
-        if (starved_) {
-            drain_due(now_us, ring_count_);
-            if (!ring_count_ && running_) {
-                running_ = false;
-                stall_since_ = clock_.time_of(clock_.played());
-                stalled_ = started_;
-            }
-            if (fifo_.empty()) {
-                if (ring_count_) next_event_ = clock_.time_of(clock_.played() + ring_count_);
-                return;
-            }
-            starved_ = false;
-            decode_at = now_us;
-        } else if (ring_count_ >= output_fifo) {
-            size_t limit = ring_count_ - (output_fifo - 1);
-            size_t drained = drain_due(now_us, limit);
-            if (drained < limit) {
-                next_event_ = clock_.time_of(clock_.played() + (limit - drained));
-                return;
-            }
-            decode_at = clock_.time_of(clock_.played());
-        }
+uint64_t DecodeTimeline::dry_at() const { return clock_.time_of(clock_.played() + ring_count_); }
 
+uint64_t DecodeTimeline::next_action() const {
+    if (held_count_) return dry_at();
+    if (starved_) return fifo_.empty() ? never : wake_at_;
+    // When the output FIFO falls below its mark.
+    size_t above = ring_count_ >= output_fifo ? ring_count_ - (output_fifo - 1) : 0;
+    return clock_.time_of(clock_.played() + above);
+}
+
+void DecodeTimeline::stall(uint64_t at_us) {
+    drain_due(at_us, ring_count_);
+    running_ = false;
+    stall_since_ = at_us;
+    stalled_ = started_;
+}
+
+void DecodeTimeline::decode(uint64_t at_us) {
+    drain_due(at_us, ring_count_);
+    while (ring_count_ < output_fifo) {
         int before = fifo_.level();
         Mp3Decoder::Frame frame = decoder_.next(fifo_);
-        if (fifo_.level() != before) last_pull_us_ = decode_at;
+        if (fifo_.level() != before) last_pull_us_ = at_us;
         if (!frame.count) {
+            // Whatever the FIFO still holds (a confused decoder gave up on it)
+            // is looked at again straight away.
             starved_ = true;
-            continue;
+            wake_at_ = at_us;
+            return;
         }
         hunting_ = false;
         if (ring_count_ && frame.rate != clock_.rate()) {
             held_count_ = std::min(frame.count, held_size);
             memcpy(held_, frame.samples, held_count_ * 2 * sizeof(int16_t));
             held_rate_ = frame.rate;
-            continue;
+            return;
         }
         if (!ring_count_) {
             if (stalled_ && log_->on()) {
                 char fields[24];
-                snprintf(fields, sizeof fields, "%llu",
-                         (unsigned long long)((decode_at - stall_since_) / 1000u));
-                log_->event(decode_at, "underrun", fields);
+                snprintf(fields, sizeof fields, "%llu", (unsigned long long)((at_us - stall_since_) / 1000u));
+                log_->event(at_us, "underrun", fields);
             }
             stalled_ = false;
-            start_clock(decode_at, frame.rate);
+            start_clock(at_us, frame.rate);
         }
         append(frame.samples, frame.count);
     }
+}
+
+// Every step happens at its own time, in order, whenever catch_up is called:
+// so what the board does depends on the bytes and their times only, never on
+// when or how often someone looks.
+void DecodeTimeline::catch_up(uint64_t now_us) {
+    if (now_us < last_now_) now_us = last_now_;
+    last_now_ = now_us;
+    if (sine_) {
+        play_sine(now_us);
+        next_event_ = never;
+        return;
+    }
+    for (;;) {
+        if (starved_ && running_) {
+            // The output runs dry before the decoder has more for it.
+            uint64_t dry = dry_at();
+            if (dry <= now_us && dry <= next_action()) {
+                stall(dry);
+                continue;
+            }
+        }
+        uint64_t at = next_action();
+        if (at > now_us) break;
+        if (held_count_) {
+            drain_due(at, ring_count_);
+            start_clock(at, held_rate_);
+            append(held_, held_count_);
+            held_count_ = 0;
+        }
+        starved_ = false;
+        decode(at);
+    }
+    drain_due(now_us, ring_count_);
+    next_event_ = next_action();
 }
 
 }  // namespace vpc::vs1001

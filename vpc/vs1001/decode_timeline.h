@@ -1,8 +1,10 @@
 // Everything behind the SDI receiver that depends on time: the input FIFO, the
 // decoder, the 512-sample output FIFO draining at the stream's rate (scaled by
 // CLOCKF against the crystal), DECODE_TIME, the sine test and the audio path.
-// Time is brought forward only by catch_up(); next_event() says until when
-// nothing visible (FIFO level, DREQ) can change, so the bus handlers skip it.
+// Time is brought forward only by catch_up(), which takes every step at the
+// time it is due, so the result is the same however often it is called;
+// next_event() says until when nothing visible (FIFO level, DREQ) can change,
+// so the bus handlers skip it.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -71,6 +73,10 @@ private:
     static constexpr uint64_t wake_us = 1000;
 
     void wake(uint64_t now_us);
+    uint64_t dry_at() const;       // when the output FIFO runs empty
+    uint64_t next_action() const;  // when the decoder acts next unless bytes come
+    void stall(uint64_t at_us);
+    void decode(uint64_t at_us);
     void flush_decoder();
     size_t drain_due(uint64_t now_us, size_t limit);
     void append(const int16_t* samples, size_t count);
@@ -101,6 +107,7 @@ private:
     bool hunting_ = true;   // no frame decoded since the last reset
     bool sine_ = false;
     uint64_t stall_since_ = 0;
+    uint64_t wake_at_ = 0;  // when a starved decoder looks at the bytes that came
     uint64_t next_event_ = never;
     uint64_t last_now_ = 0;
     uint64_t last_pull_us_ = 0;
