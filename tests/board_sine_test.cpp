@@ -193,7 +193,10 @@ TEST(BoardAudio, ClockWordScalesTheSpeed) {
         uint16_t clockf;
         unsigned heard;  // 16 kHz as played with this clock word
     };
-    const Case cases[] = {{0x9BF7, 16000}, {0x0000, 9322}, {0x37EE, 8000}, {0x0DFC, 31996}};
+    // A word far below the crystal plays at most four times too fast: a
+    // second of it is some 64000 samples, not 10^8.
+    const Case cases[] = {{0x9BF7, 16000}, {0x0000, 9322}, {0x37EE, 8000}, {0x0DFC, 31996},
+                          {0x0800, 55930}, {0x06FE, 63991}, {0x0001, 63991}, {0x8001, 63991}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clockf);
         BoardRig rig;

@@ -8,14 +8,25 @@
 
 namespace vpc::vs1001 {
 
-// CLOCKF's low fifteen bits, in 2 kHz units: what the chip assumes the crystal is.
-// 0 means the 24.576 MHz default. The doubler bit changes nothing here.
+constexpr uint32_t board_crystal_units = 7159;  // 14.318 MHz in 2 kHz units
+
+// How much faster than true speed a clock word can make the board play. What
+// the chip does with a word far below its crystal is not documented, and no
+// part of it could make audio thousands of times faster than real time
+// (CLOCKF = 1 would ask for 10^8 samples a virtual second). The model plays
+// such a word at this speed: still plainly wrong to the ear, two octaves up,
+// and the work stays bounded by the virtual time.
+constexpr uint32_t max_speedup = 4;
+constexpr uint32_t fastest_units = (board_crystal_units + max_speedup - 1) / max_speedup;
+
+// CLOCKF's low fifteen bits, in 2 kHz units: what the chip assumes the crystal is,
+// no lower than the fastest it plays at. 0 means the 24.576 MHz default. The
+// doubler bit changes nothing here.
 inline uint32_t assumed_clock_units(uint16_t clockf) {
     uint32_t units = clockf & clockf_units;
-    return units ? units : 12288u;
+    if (!units) return 12288u;
+    return units < fastest_units ? fastest_units : units;
 }
-
-constexpr uint32_t board_crystal_units = 7159;  // 14.318 MHz in 2 kHz units
 
 // The rate the listener hears for a stream of `rate` Hz.
 inline unsigned heard_rate(unsigned rate, uint32_t units) {
