@@ -1,6 +1,5 @@
-// The files a run writes: logs opened at the start, screens written on demand.
+// The files a run writes on demand: screens, at the end or from the script.
 #pragma once
-#include <stdio.h>
 #include <string>
 
 namespace vpc {
@@ -15,15 +14,10 @@ struct RunFailure {
     std::string message;
 };
 
-// Creates (truncates) `path` for writing; the error names `what` and the reason.
-FILE* open_output(const std::string& what, const std::string& path, std::string* error);
-
 // Checks that `path` can be created later, leaving an existing file as it is.
 bool probe_output(const std::string& what, const std::string& path, std::string* error);
 
-// Flushes and closes; false with the reason if anything written was lost.
-bool close_output(const std::string& what, const std::string& path, FILE* file, std::string* error);
-
+// Each written whole or not at all: a failed write leaves an older file as it was.
 bool write_screenshot(const vpc::Vga& vga, const std::string& path, std::string* error);
 bool write_console_dump(const vpc::Vga& vga, const std::string& path, std::string* error);
 

@@ -3,10 +3,12 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "app/key_script.h"
 #include "app/key_script_runner.h"
 #include "app/options.h"
+#include "app/output_file.h"
 #include "app/outputs.h"
 #include "app/real_port.h"
 #include "app/sdl_audio.h"
@@ -34,20 +36,9 @@ public:
     HostAttachment& operator=(const HostAttachment&) = delete;
 };
 
-struct LogFile {
-    const char* what;
-    const std::string* path;
-    FILE* file = nullptr;
-};
-
 class Harness {
 public:
     Harness(const Program& program, const Options& options) : program_(program), options_(options) {}
-    ~Harness() {
-        // Still open only when the run failed to start; a run that ended closed them.
-        for (LogFile& log : logs_)
-            if (log.file) fclose(log.file);
-    }
 
     int go();
 
@@ -61,7 +52,9 @@ private:
 
     const Program& program_;
     const Options& options_;
-    std::vector<LogFile> logs_;
+    // Wire log, board log, SDI dump, VCD, WAV; null when not asked for. Left
+    // uncommitted when the run fails to start, so older files stay.
+    std::unique_ptr<OutputFile> logs_[5];
     std::string failure_;
 };
 
@@ -98,17 +91,19 @@ int Harness::go() {
         check(window != nullptr, "cannot open a window: " + error + " (--headless runs without one)");
     }
 
-    logs_ = {{"wire log", &options_.wire},
-             {"board log", &options_.board_log},
-             {"SDI dump", &options_.sdi_dump},
-             {"VCD file", &options_.vcd},
-             {"WAV file", &options_.wav}};
-    for (LogFile& log : logs_) {
-        if (log.path->empty()) continue;
-        log.file = open_output(log.what, *log.path, &error);
-        check(log.file != nullptr, error);
+    const std::pair<const char*, const std::string*> logs[] = {{"wire log", &options_.wire},
+                                                               {"board log", &options_.board_log},
+                                                               {"SDI dump", &options_.sdi_dump},
+                                                               {"VCD file", &options_.vcd},
+                                                               {"WAV file", &options_.wav}};
+    FILE* streams[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        if (logs[i].second->empty()) continue;
+        logs_[i] = std::make_unique<OutputFile>(logs[i].first, *logs[i].second);
+        check(logs_[i]->open(&error), error);
+        streams[i] = logs_[i]->stream();
     }
-    FILE* wav_file = logs_[4].file;
+    FILE* wav_file = streams[4];
 
     std::unique_ptr<vpc::AudioSink> audio;
     if (wav_file) {
@@ -125,10 +120,10 @@ int Harness::go() {
     config.port = port.kind;
     config.external = external.get();
     config.drive_d = options_.drive_d;
-    config.wire = logs_[0].file;
-    config.board_log = logs_[1].file;
-    config.sdi_dump = logs_[2].file;
-    config.vcd = logs_[3].file;
+    config.wire = streams[0];
+    config.board_log = streams[1];
+    config.sdi_dump = streams[2];
+    config.vcd = streams[3];
     config.audio = audio.get();
     config.text_out = stdout;
     config.cp866_raw = options_.cp866;
@@ -151,12 +146,11 @@ int Harness::go() {
     }
     audio.reset();
     bool lost = false;
-    for (LogFile& log : logs_) {
-        if (!close_output(log.what, *log.path, log.file, &error)) {
+    for (auto& log : logs_) {
+        if (log && !log->commit(&error)) {
             warn(error);
             lost = true;
         }
-        log.file = nullptr;
     }
     return lost ? 2 : status;
 }
