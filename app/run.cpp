@@ -9,6 +9,7 @@
 #include "app/key_script_runner.h"
 #include "app/options.h"
 #include "app/output_file.h"
+#include "app/output_guard.h"
 #include "app/outputs.h"
 #include "app/real_port.h"
 #include "app/sdl_audio.h"
@@ -73,6 +74,7 @@ int Harness::go() {
     KeyScript script;
     if (has_script) check(load_key_script(options_.keys, &script, &error), error);
     uint64_t end_of_script = script.end_us;
+    check(run_outputs_apart(options_, script, &error), error);
 
     // Everything written at the end, or by the script, must be possible
     // before the run starts rather than fail after it.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "app/output_file.h"
+#include "app/output_guard.h"
 #include "support/app_support.h"
 #include "support/core_support.h"
 
@@ -34,6 +35,87 @@ void expect_one_line(const core_test::ProcessResult& r, const std::string& says)
     EXPECT_EQ(r.err.rfind("kuvo: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+}
+
+// A drive D whose files are reached straight, deep down, through a link to a
+// file and through a link to a directory outside it, with a loop of links.
+class OutputClash : public ::testing::Test {
+protected:
+    OutputClash() {
+        dir_.file("d/SONG.MP3", "song");
+        dir_.file("d/sub/deep/TRACK.MP3", "track");
+        dir_.file("outside/X.MP3", "x");
+        dir_.file("outside/FAV.MP3", "fav");
+        dir_.link("d/lib", dir_.path("outside"));
+        dir_.link("d/FAV.MP3", dir_.path("outside/FAV.MP3"));
+        dir_.link("d/sub/deep/up", "../..");
+        dir_.link("to-song", dir_.path("d/SONG.MP3"));
+        dir_.file("old.log", "old");
+        dir_.file("keys.txt", "1s");
+        link(dir_.path("d/SONG.MP3").c_str(), dir_.path("hard.mp3").c_str());
+    }
+    std::string p(const std::string& relative) const { return dir_.path(relative); }
+
+    TempDir dir_;
+};
+
+TEST_F(OutputClash, OutputsMustNotShareAFileWithAnInputOrEachOther) {
+    const struct {
+        std::vector<app::NamedPath> outputs;
+        std::string says;  // empty: no clash
+    } cases[] = {
+        {{{"--sdi-dump", p("d/SONG.MP3")}}, "--sdi-dump " + p("d/SONG.MP3") + " would overwrite " + p("d/SONG.MP3") + " on drive D"},
+        {{{"--wav", p("d/sub/deep/TRACK.MP3")}}, "would overwrite " + p("d/sub/deep/TRACK.MP3")},
+        {{{"--wav", p("outside/X.MP3")}}, "would overwrite " + p("d/lib/X.MP3")},
+        {{{"--wav", p("outside/FAV.MP3")}}, "would overwrite " + p("d/FAV.MP3")},
+        {{{"--wav", p("hard.mp3")}}, "would overwrite " + p("d/SONG.MP3")},
+        {{{"--wav", p("to-song")}}, "would overwrite " + p("d/SONG.MP3")},
+        {{{"--wire", p("keys.txt")}}, "--wire " + p("keys.txt") + " would overwrite --keys @" + p("keys.txt")},
+        {{{"--wav", p("new")}, {"--board-log", p("new")}}, "--board-log " + p("new") + " is the same file as --wav " + p("new")},
+        {{{"--wav", p("new")}, {"--board-log", dir_.root() + "/./new"}}, "is the same file as --wav"},
+        {{{"--wav", p("old.log")}, {"--vcd", p("old.log")}}, "is the same file as --wav"},
+        {{{"shot:", p("a.png")}, {"dump:", p("a.png")}}, "dump:" + p("a.png") + " is the same file as shot:" + p("a.png")},
+        {{{"--screenshot", p("a.png")}, {"shot:", p("a.png")}}, "is the same file as --screenshot"},
+        // A script may take the same shot twice; devices are no files to lose;
+        // a new file on drive D destroys nothing; a file outside it is free.
+        {{{"shot:", p("a.png")}, {"shot:", p("a.png")}}, ""},
+        {{{"--wav", "/dev/null"}, {"--vcd", "/dev/null"}}, ""},
+        {{{"--wav", p("d/NEW.WAV")}, {"--wire", p("w.log")}}, ""},
+        {{{"--wav", p("old.log")}}, ""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        bool apart = app::outputs_apart(c.outputs, {{"--keys @", p("keys.txt")}}, p("d"), &error);
+        std::string label = c.outputs[0].name + " " + c.outputs[0].path;
+        if (c.says.empty()) {
+            EXPECT_TRUE(apart) << label << ": " << error;
+        } else {
+            EXPECT_FALSE(apart) << label;
+            EXPECT_NE(error.find(c.says), std::string::npos) << label << ": " << error;
+        }
+    }
+}
+
+TEST_F(OutputClash, RefusedAtStartWithTheInputsWhole) {
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--sdi-dump", p("d/SONG.MP3")}, "would overwrite"},
+        {{"--sdi-dump", "X", "--wav", "X", "--board-log", "X"}, "is the same file as"},
+        {{"--keys", "@keys.txt", "--console-dump", "keys.txt"}, "would overwrite --keys @keys.txt"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--drive-d", p("d")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = run_process(bin("kuvo"), args, dir_);
+        EXPECT_EQ(r.status, 2) << c.args[1];
+        expect_one_line(r, c.says);
+        EXPECT_EQ(read_file(p("d/SONG.MP3")), "song");
+        EXPECT_EQ(read_file(p("keys.txt")), "1s");
+        EXPECT_NE(access(p("X").c_str(), F_OK), 0) << "nothing made";
+        EXPECT_EQ(temporaries(dir_.root()), std::vector<std::string>{});
+    }
 }
 
 TEST(OutputErrors, FullDiskSaysSo) {
