@@ -17,7 +17,8 @@ const char* const footer =
     "KEY (tap: press, hold 30 ms, release), +KEY / -KEY (press / release), shot:FILE,\n"
     "dump:FILE. Give a script that starts with '-' as --keys=SCRIPT.\n"
     "Exit status: the program's own; 0 when a headless run reaches the end of its key\n"
-    "script or the window is closed; 2 for a usage or start-up error.";
+    "script or the window is closed; 2 for a usage or start-up error; 130 / 143 when\n"
+    "SIGINT / SIGTERM ended the run (its outputs are still finished).";
 
 std::string one_line(std::string text) {
     for (char& c : text)

@@ -13,6 +13,7 @@
 #include "app/outputs.h"
 #include "app/real_port.h"
 #include "app/sdl_audio.h"
+#include "app/signals.h"
 #include "app/wav_sink.h"
 #include "app/window.h"
 #include "runtime/host/host.h"
@@ -56,6 +57,7 @@ private:
     // Wire log, board log, SDI dump, VCD, WAV; null when not asked for. Left
     // uncommitted when the run fails to start, so older files stay.
     std::unique_ptr<OutputFile> logs_[5];
+    StopOnSignal stop_on_signal_;
     std::string failure_;
 };
 
@@ -138,6 +140,7 @@ int Harness::go() {
         if (window) window->attach(machine);
         // Without a window nothing else could end a program waiting for keys.
         if (!window) machine.stop_at_keyboard_read(end_of_script);
+        stop_on_signal_.watch(machine);
         status = run_entry();
         write_final_outputs(machine);
     }
@@ -145,6 +148,8 @@ int Harness::go() {
     if (!failure_.empty()) {
         warn(failure_);
         status = 2;
+    } else if (stop_on_signal_.caught()) {
+        status = StopOnSignal::exit_status(stop_on_signal_.caught());
     }
     audio.reset();
     bool lost = false;

@@ -69,9 +69,9 @@ TEST(WindowRun, NoDisplayIsAStartUpError) {
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
 }
 
-TEST(WindowRun, ScriptRunsAndClosingEndsWithZero) {
-    // SDL turns SIGINT into the window's quit event, as a click on its close
-    // button would be; the window stays open after the script until then.
+TEST(WindowRun, ScriptRunsAndASignalEndsTheRun) {
+    // The window stays open after the script until a signal ends the run as
+    // it would end a headless one: outputs finished, 128 + the signal.
     // Software drawing throughout keeps the GL stack (and its leaks) out.
     core_test::TempDir dir;
     app_test::Background kuvo(core_test::bin("kuvo"),
@@ -80,9 +80,9 @@ TEST(WindowRun, ScriptRunsAndClosingEndsWithZero) {
                               {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software",
                                "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy"});
     ASSERT_TRUE(app_test::wait_for_file(dir.path("b.png"), 60)) << kuvo.err();
-    EXPECT_EQ(kuvo.wait(1), -1) << "ended before the window was closed: " << kuvo.err();
+    EXPECT_EQ(kuvo.wait(1), -1) << "ended before the signal: " << kuvo.err();
     kuvo.signal(SIGINT);
-    EXPECT_EQ(kuvo.wait(60), 0) << kuvo.err();
+    EXPECT_EQ(kuvo.wait(60), 130) << kuvo.err();
     EXPECT_FALSE(core_test::read_file(dir.path("a.png")).empty());
     EXPECT_EQ(core_test::read_file(dir.path("end.png")), core_test::read_file(dir.path("b.png")));
 }

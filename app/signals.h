@@ -1,0 +1,40 @@
+// SIGINT and SIGTERM end a run as its end would: the handler only raises a
+// flag, and a clock timer that looks at it stops the machine between two port
+// accesses, so every output is finished and put in place. A second signal
+// while that happens ends the process at once, as usual.
+#pragma once
+#include <signal.h>
+#include <stdint.h>
+
+namespace vpc {
+class Machine;
+}
+
+namespace app {
+
+class StopOnSignal {
+public:
+    // Installed before any window exists, so SDL leaves these signals to us.
+    StopOnSignal();
+    ~StopOnSignal();  // the previous handlers come back
+    StopOnSignal(const StopOnSignal&) = delete;
+    StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+    // Arms a timer on the machine's clock that ends the run (vpc::RunStopped)
+    // once a signal has come; the watcher must outlive the run.
+    void watch(vpc::Machine& machine);
+
+    // The signal that came, 0 if none.
+    int caught() const;
+    // 128 + the signal, as a shell reports a process it ends.
+    static int exit_status(int signal) { return 128 + signal; }
+
+private:
+    static void check(void* self, uint64_t now_us);
+
+    struct sigaction old_int_{}, old_term_{};
+    vpc::Machine* machine_ = nullptr;
+    int timer_ = -1;
+};
+
+}  // namespace app
