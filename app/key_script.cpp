@@ -1,11 +1,16 @@
 #include "app/key_script.h"
 #include <errno.h>
+#include <fcntl.h>
 #include <string.h>
-#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
 
 namespace {
+
+// Far more than any script a person writes or a tool generates.
+constexpr uint64_t max_script_bytes = 1u << 20;
 
 // Longest single wait accepted: far beyond any real script, far below overflow.
 constexpr uint64_t max_wait_us = 1'000'000ull * 1'000'000ull;
@@ -102,6 +107,49 @@ bool parse_step(std::string_view step, uint64_t* cursor, KeyScript* script, std:
     return true;
 }
 
+// A FIFO would block the start and /dev/zero never ends: only a regular
+// file of a sensible size is read.
+bool read_script_file(const std::string& path, std::string* text, std::string* error) {
+    const std::string too_large = path + " is larger than " + std::to_string(max_script_bytes >> 20) + " MiB";
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = "cannot read " + path + ": " + strerror(errno);
+        return false;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        *error = "cannot read " + path + ": " + strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        *error = "cannot read " + path + ": " + strerror(EISDIR);
+    } else if (!S_ISREG(info.st_mode)) {
+        *error = path + " is not a regular file";
+    } else if (uint64_t(info.st_size) > max_script_bytes) {
+        *error = too_large;
+    } else {
+        // Counted again as the bytes come: the file may grow meanwhile.
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                *error = "cannot read " + path + ": " + strerror(errno);
+                break;
+            }
+            text->append(buffer, size_t(n));
+            if (text->size() > max_script_bytes) {
+                *error = too_large;
+                break;
+            }
+        }
+        if (n == 0) {
+            close(fd);
+            return true;
+        }
+    }
+    close(fd);
+    return false;
+}
+
 }  // namespace
 
 bool parse_key_script(std::string_view text, KeyScript* out, std::string* error) {
@@ -134,19 +182,8 @@ bool load_key_script(const std::string& arg, KeyScript* out, std::string* error)
     }
     std::string path = arg.substr(1);
     std::string text;
-    FILE* file = fopen(path.c_str(), "rb");
-    bool ok = file != nullptr;
-    int why = errno;
-    if (ok) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-        ok = !ferror(file);
-        why = errno;
-        fclose(file);
-    }
-    if (!ok) {
-        *error = "--keys: cannot read " + path + ": " + strerror(why);
+    if (!read_script_file(path, &text, error)) {
+        *error = "--keys: " + *error;
         return false;
     }
     if (parse_key_script(text, out, error)) return true;

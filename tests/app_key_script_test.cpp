@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 #include "app/key_script.h"
@@ -123,6 +124,30 @@ TEST(KeyScriptLoad, ErrorsNameTheFile) {
         std::string error;
         EXPECT_FALSE(app::load_key_script(c.arg, &script, &error)) << c.arg;
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(KeyScriptLoad, OnlyARegularFileOfSensibleSize) {
+    // A FIFO would block the start and /dev/zero would fill the memory.
+    core_test::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0600), 0);
+    const size_t limit = 1 << 20;
+    dir.file("limit.txt", std::string(limit - 5, ' ') + "Enter");
+    dir.file("over.txt", std::string(limit + 1, ' '));
+    const struct {
+        std::string path, error;  // empty: loads
+    } cases[] = {
+        {dir.path("fifo"), "--keys: " + dir.path("fifo") + " is not a regular file"},
+        {"/dev/zero", "--keys: /dev/zero is not a regular file"},
+        {dir.path("over.txt"), "--keys: " + dir.path("over.txt") + " is larger than 1 MiB"},
+        {dir.path("limit.txt"), ""},
+    };
+    for (const auto& c : cases) {
+        app::KeyScript script;
+        std::string error;
+        EXPECT_EQ(app::load_key_script("@" + c.path, &script, &error), c.error.empty()) << c.path;
+        EXPECT_EQ(error, c.error);
+        if (c.error.empty()) EXPECT_EQ(script.actions.size(), 2u) << "the last step is read";
     }
 }
 
