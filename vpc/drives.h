@@ -1,7 +1,9 @@
 // DOS drives for the virtual PC: D over a host directory, C empty. Names are
 // DOS 8.3 in upper case; longer host names get stable NAME~1.EXT aliases.
-// Every DOS name is resolved through the listing of its directory, so nothing
-// can reach outside the host directory given.
+// Every DOS name is resolved through the listing of its directory, so no
+// name (no "..", no drive letter trick) climbs out of the host directory
+// given. Symbolic links under it are followed wherever they lead, as music
+// libraries are often put together from links; the drive only ever reads.
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
