@@ -9,6 +9,12 @@
 
 enum {
     PREFILL = 2048,
+    // Zeros after a playlist entry: what the decoder still holds when the file
+    // ends (its whole input FIFO at most) goes through before the next reset.
+    TAIL = 2048,
+    // Then service passes while the decoder's output buffer plays out: 512
+    // samples take 64 ms at the lowest rate, 8 kHz, and a reset drops them.
+    DRAIN_PASSES = 11,
     SERVICE_WAIT_MS = 6,
     VOLUME_PACE = 5,   // volume keys act only while w is above this
     RUN_PACE_TOP = 30000,
@@ -105,6 +111,18 @@ static int16_t StreamOver(pc::FILE* fp) {
     return pc::feof(fp) || pc::ferror(fp);
 }
 
+// One pass of the streaming loop: 1 when the caller is to send a byte, else
+// a service pass has been made. `burst` counts the feed passes since the last one.
+static int16_t DecoderAsks(Player* s, uint16_t* burst) {
+    if (*burst < FEED_BURST_MAX && DREQ() == 0) {
+        (*burst)++;
+        return 1;
+    }
+    ServicePass(s);
+    *burst = 0;
+    return 0;
+}
+
 void PlayStream(Player* s) {
     s->key = 0;
     s->start = 0;
@@ -122,16 +140,23 @@ void PlayStream(Player* s) {
         SDIWrite(byte);
     }
 
-    uint16_t burst = 0;  // bytes sent since the last service pass, the prefill apart
+    uint16_t burst = 0;  // the prefill apart
     while (!StreamOver(s->fp) && s->key != CMD_STOP) {
-        if (burst < FEED_BURST_MAX && DREQ() == 0) {
+        if (DecoderAsks(s, &burst)) {
             int byte = pc::fgetc(s->fp);
             if (byte == pc::END_OF_FILE) break;
             SDIWrite(byte);
-            burst++;
-        } else {
-            ServicePass(s);
-            burst = 0;
         }
     }
+
+    // In a playlist the next entry's reset would throw away the last frames
+    // of this one; a stop command cuts them as it cuts the file.
+    if (s->l != 1) return;
+    for (int16_t zeros = 0; zeros < TAIL && s->key != CMD_STOP;) {
+        if (DecoderAsks(s, &burst)) {
+            SDIWrite(0);
+            zeros++;
+        }
+    }
+    for (int16_t pass = 0; pass < DRAIN_PASSES && s->key != CMD_STOP; pass++) ServicePass(s);
 }

@@ -107,7 +107,7 @@ TEST_F(Exit, RefusedHeaderInTheMiddleOfAPlaylist) {
     rig.finish();
     std::vector<std::string> tracks = Segments(rig.board_log(), rig.sdi_dump());
     ASSERT_EQ(tracks.size(), 3u) << "start-up, A, B; C never starts";
-    EXPECT_EQ(tracks[1], std::string(2, '\0') + good);
+    EXPECT_EQ(tracks[1], std::string(2, '\0') + good + std::string(2048, '\0')) << "A and its tail";
     EXPECT_EQ(tracks[2], std::string(2, '\0'));
 }
 

@@ -9,6 +9,7 @@
 #include "player/browser.h"
 #include "player/playlist.h"
 #include "runtime/pc.h"
+#include "support/board_support.h"
 #include "support/player_support.h"
 #include "support/playback_support.h"
 
@@ -27,8 +28,12 @@ struct Song {
     std::string bytes;
 };
 
+// The zeros that follow an entry sent whole.
+const size_t kTail = 2048;
+
 // Each segment of the run named by the file it is the start of: "A" when
-// sent whole, "A~" when cut short, "?" when it matches none.
+// sent whole with its tail of zeros, "A+" when sent whole with the tail cut
+// short, "A~" when the file itself was cut short, "?" when it matches none.
 std::vector<std::string> Played(PlayerRig& rig, const std::vector<Song>& songs) {
     rig.finish();
     std::vector<std::string> tracks = Segments(rig.board_log(), rig.sdi_dump()), out;
@@ -37,9 +42,13 @@ std::vector<std::string> Played(PlayerRig& rig, const std::vector<Song>& songs) 
         std::string name = "?";
         for (const Song& s : songs) {
             if (tracks[i].compare(0, 2, std::string(2, '\0')) != 0) break;
-            if (sent == s.bytes) name = s.name;
-            else if (sent.size() < s.bytes.size() && s.bytes.compare(0, sent.size(), sent) == 0)
+            if (sent.size() >= s.bytes.size() && sent.compare(0, s.bytes.size(), s.bytes) == 0) {
+                size_t zeros = sent.size() - s.bytes.size();
+                if (sent.find_first_not_of('\0', s.bytes.size()) == std::string::npos && zeros <= kTail)
+                    name = s.name + (zeros == kTail ? "" : "+");
+            } else if (s.bytes.compare(0, sent.size(), sent) == 0) {
                 name = s.name + "~";
+            }
             if (name != "?") break;
         }
         out.push_back(name);
@@ -180,6 +189,93 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"DownOnTheLastEntry", "9s Down", {"A", "B", "C~"}},
         KeysCase{"HoldingDownSkipsToTheEnd", "1s +Down 3s -Down", {"A~", "B~", "C~"}},
         KeysCase{"HoldingUpGoesBackToTheFirst", "9s +Up 1500ms -Up", {"A", "B", "C~", "B~", "A", "B", "C"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Two entries of one file each: every frame of both reaches the output, the
+// first entry's last ones before the second entry's reset.
+TEST_F(Playlist, EntriesPlayTheirWholeLength) {
+    for (const char* fixture : {"bass-22k-64.mp3", "mono-8k-vbr.mp3", "stereo-44k-128.mp3"}) {
+        SCOPED_TRACE(fixture);
+        core_test::TempDir tree;
+        const std::string audio = Untagged(Fixture(fixture));
+        tree.file("A.MP3", audio + Tag("A", "X"));
+        tree.file("B.MP3", audio + Tag("B", "X"));
+        PlayerRig r(tree.root());
+        r.start();
+        EXPECT_FALSE(r.call([&] { RunPlaylist(&r.state()); }).exited);
+        pc::delay(1000);  // the last entry plays out
+        r.finish();
+        EXPECT_EQ(Segments(r.board_log(), r.sdi_dump()).size(), 3u);
+        EXPECT_EQ(r.audio().samples.size() / 2,
+                  2 * board_test::stream_facts(board_test::as_bytes(audio)).samples());
+    }
+}
+
+// Taps a key once, as soon as entry `entry` has been sent whole and its
+// tail of zeros has begun.
+class TapInTail {
+public:
+    TapInTail(PlayerRig& rig, int16_t entry, uint8_t scan) : rig_(rig), entry_(entry), scan_(scan) {
+        timer_ = rig.machine().clock().add_timer(&TapInTail::Tick, this, rig.machine().clock().now());
+    }
+    uint64_t pressed_at() const { return pressed_at_; }
+
+private:
+    static void Tick(void* self, uint64_t now) {
+        auto* tap = static_cast<TapInTail*>(self);
+        const Player& s = tap->rig_.state();
+        if (tap->pressed_at_ == 0) {
+            if (s.l == 1 && s.k == tap->entry_ && s.fp && pc::feof(s.fp)) {
+                tap->rig_.hold(tap->scan_);
+                tap->pressed_at_ = now;
+                tap->rig_.machine().clock().arm(tap->timer_, now + 30000);
+            } else {
+                tap->rig_.machine().clock().arm(tap->timer_, now + 1000);
+            }
+        } else {
+            tap->rig_.hold((uint8_t)(tap->scan_ | 0x80));
+        }
+    }
+    PlayerRig& rig_;
+    int16_t entry_;
+    uint8_t scan_;
+    int timer_ = -1;
+    uint64_t pressed_at_ = 0;
+};
+
+struct TailCase {
+    const char* what;
+    uint8_t scan;
+    int16_t entry;
+    std::vector<std::string> played;
+};
+
+class PlaylistTail : public Playlist, public ::testing::WithParamInterface<TailCase> {};
+
+// Entries of about 3.5 s at 8 kbit/s: the decoder's input FIFO holds two
+// seconds of it when the file has been sent, so the tail is long.
+TEST_P(PlaylistTail, KeysCutTheTailAtOnce) {
+    const std::string audio = Untagged(Fixture("mono-8k-vbr.mp3"));
+    Add("A.MP3", audio + Tag("A", "X"));
+    Add("B.MP3", audio + Tag("B", "X"));
+    TapInTail tap(rig, GetParam().entry, GetParam().scan);
+    EXPECT_FALSE(Run().exited);
+    EXPECT_EQ(Played(rig, songs), GetParam().played);
+    ASSERT_GT(tap.pressed_at(), 0u);
+    if (GetParam().played[GetParam().entry].back() == '+') {
+        uint64_t next = 0;
+        for (const core_test::BoardEvent& e : core_test::events_named(core_test::parse_board_log(rig.board_log()), "softreset"))
+            if (e.t > tap.pressed_at() && next == 0) next = e.t;
+        EXPECT_LT(next - tap.pressed_at(), 30000u) << "the next entry starts while the key is down";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlaylistTail,
+    ::testing::Values(TailCase{"EscGoesOnWithTheNextEntry", 0x01, 0, {"A+", "B"}},
+                      TailCase{"DownGoesOnWithTheNextEntry", 0x50, 0, {"A+", "B"}},
+                      TailCase{"UpGoesBackOneEntry", 0x48, 1, {"A", "B+", "A", "B"}},
+                      TailCase{"UpOnTheFirstEntryDoesNothing", 0x48, 0, {"A", "B"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Playlist, MoreThan32EntriesPlayInOrderWithRowsBelowTheScreen) {
