@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Realtime playback: host CPU time while the player plays a 128 kbit/s file
-# for 30 s of wall time, paced to the wall clock. Target: under 3 % of one
+# for 30 s of wall time, paced to the wall clock. Target: under 0.5 % of one
 # core, and no underrun in the board log.
 # Usage: bench/realtime_cpu.sh [build-dir]
 set -euo pipefail
@@ -11,6 +11,6 @@ make_mp3 40 128 TUNE.MP3
   "$kuvo" --headless --realtime --drive-d "$work/d" --keys "500ms Right 200ms Enter 30s" --board-log "$work/board.log"
 read -r wall user sys < "$work/time"
 cpu=$(echo "$user + $sys" | bc -l)
-printf 'wall %.2f s, cpu %.2f s (user %.2f, sys %.2f): %.2f %% of one core (target < 3 %%)\n' \
+printf 'wall %.2f s, cpu %.2f s (user %.2f, sys %.2f): %.2f %% of one core (target < 0.5 %%)\n' \
   "$wall" "$cpu" "$user" "$sys" "$(echo "100 * $cpu / $wall" | bc -l)"
 grep -E 'underrun|overflow' "$work/board.log" || echo 'no underrun or overflow logged'
