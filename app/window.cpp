@@ -104,7 +104,7 @@ void Window::present(const vpc::Vga& vga) {
         for (int x = 0; x < vpc::Vga::width; ++x) row[x] = colours[source[y * vpc::Vga::width + x] & 15];
     }
     SDL_UnlockTexture(texture_);
-    shown_.assign(source, source + vpc::Vga::width * vpc::Vga::height);
+    shown_changes_ = vga.changes();
     exposed_ = false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -147,10 +147,9 @@ void Window::pump(void* context, uint64_t now_us) {
     if (wall - self->last_pump_ms_ < min_wall_interval_ms) return;
     self->last_pump_ms_ = wall;
     if (!self->poll_events()) throw vpc::RunStopped{};
-    // Drawing costs far more than comparing, and the screen mostly stands still.
-    const uint8_t* pixels = self->machine_->vga().pixels();
-    if (self->exposed_ || memcmp(self->shown_.data(), pixels, self->shown_.size()) != 0)
-        self->present(self->machine_->vga());
+    // The screen mostly stands still: draw only after a drawing call.
+    const vpc::Vga& vga = self->machine_->vga();
+    if (self->exposed_ || vga.changes() != self->shown_changes_) self->present(vga);
 }
 
 }  // namespace app

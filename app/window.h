@@ -7,7 +7,6 @@
 #include <deque>
 #include <string>
 #include <utility>
-#include <vector>
 #include "vpc/keyboard.h"
 
 struct SDL_Window;
@@ -49,7 +48,7 @@ private:
     int timer_ = -1;
     uint64_t last_pump_ms_ = 0;
     std::deque<std::pair<vpc::KeyCode, bool>> keys_;  // host key events not yet passed on (true: down)
-    std::vector<uint8_t> shown_;  // the screen as last presented
+    uint64_t shown_changes_ = 0;  // the screen's change count when last presented
     bool exposed_ = true;         // the window needs drawing whatever the screen holds
 };
 

@@ -452,6 +452,30 @@ TEST(Initgraph, ClearsScreenAndResetsTheDrawingState) {
     EXPECT_EQ(count_pixels(*vga, 0, 8, 639, 479, 15), 0);
 }
 
+// The window redraws only when the change count moved: every call that can
+// alter a pixel must step it, and calls that draw nothing need not.
+TEST(Changes, EveryDrawingCallStepsTheCount) {
+    struct Case {
+        const char* what;
+        void (*draw)(Vga&);
+    };
+    const Case cases[] = {
+        {"initgraph", [](Vga& v) { v.initgraph(); }},
+        {"bar", [](Vga& v) { v.bar(0, 0, 9, 9); }},
+        {"bar3d", [](Vga& v) { v.bar3d(0, 0, 9, 9, 2, 1); }},
+        {"outtextxy", [](Vga& v) { v.outtextxy(0, 0, "A"); }},
+        {"console byte", [](Vga& v) { v.put('A'); }},
+        {"console line", [](Vga& v) { v.write("A\n", 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto vga = graphics_screen();
+        uint64_t before = vga->changes();
+        c.draw(*vga);
+        EXPECT_GT(vga->changes(), before);
+    }
+}
+
 // ---- PNG ---------------------------------------------------------------------
 
 class PngTest : public testing::Test {

@@ -48,6 +48,7 @@ Vga::Vga() {
 }
 
 void Vga::initgraph() {
+    ++changes_;
     memset(pixels_, 0, sizeof pixels_);
     memset(cells_, ' ', sizeof cells_);
     graphics_ = true;
@@ -60,17 +61,20 @@ void Vga::setcolor(int color) { pen_.color = color; }
 void Vga::setfillstyle(int pattern, int color) { pen_.set_fill(pattern, color); }
 
 void Vga::bar(int left, int top, int right, int bottom) {
+    ++changes_;
     Screen screen{*this};
     gfx::bar(screen, left, top, right, bottom, pen_.fill());
 }
 
 void Vga::bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
+    ++changes_;
     Screen screen{*this};
     gfx::bar3d(screen, left, top, right, bottom, depth, topflag != 0, pen_.line(), pen_.fill());
 }
 
 void Vga::outtextxy(int x, int y, const char* text) {
     if (!text) return;
+    ++changes_;
     Screen screen{*this};
     gfx::text(screen, x, y, text, pen_.text_size, pen_.line());
 }
@@ -85,6 +89,7 @@ void Vga::gotoxy(int col, int row) {
 }
 
 void Vga::put(uint8_t ch) {
+    ++changes_;
     Screen screen{*this};
     gfx::Cursor cursor{col_, row_};
     gfx::console_put(cursor, screen, ch);

@@ -33,6 +33,8 @@ public:
     void write(const char* bytes, int count);
 
     const uint8_t* pixels() const { return pixels_; }  // colour index per pixel
+    // Steps once per drawing call: the screen may differ from when it read the same.
+    uint64_t changes() const { return changes_; }
     uint8_t pixel(int x, int y) const { return pixels_[y * width + x]; }
     uint8_t cell(int col, int row) const { return cells_[(row - 1) * columns + (col - 1)]; }
     int cursor_col() const { return col_; }
@@ -51,6 +53,7 @@ private:
     bool graphics_ = false;
     gfx::Pen pen_;
     int col_ = 1, row_ = 1;
+    uint64_t changes_ = 0;
 };
 
 // The 16 VGA colours as RGB (mode 12h default palette).
