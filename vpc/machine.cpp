@@ -10,6 +10,12 @@ namespace vpc {
 namespace {
 
 constexpr uint64_t board_sync_period_us = 5000;
+// A board with nothing to play needs no pump; bytes from the bus wake it on
+// their own, and its first audio is due only after this much of it queued.
+constexpr uint64_t idle_board_sync_period_us = 20000;
+// While nothing but the program runs, the realtime clock sleeps once per timer
+// and at least this often.
+constexpr uint64_t pace_slice_us = 20000;
 
 std::unique_ptr<vs1001::Board> make_board(const MachineConfig& config) {
     if (config.port != PortKind::Virtual) return nullptr;
@@ -30,8 +36,10 @@ const MachineConfig& checked(const MachineConfig& config) {
 // Keeps audio flowing while the program sits in a long delay.
 void sync_board(void* self, uint64_t now_us) {
     Machine& machine = *static_cast<Machine*>(self);
-    machine.board()->sync(now_us);
-    machine.clock().arm(machine.board_sync_timer(), now_us + board_sync_period_us);
+    vs1001::Board& board = *machine.board();
+    board.sync(now_us);
+    uint64_t period = board.idle() ? idle_board_sync_period_us : board_sync_period_us;
+    machine.clock().arm(machine.board_sync_timer(), now_us + period);
 }
 
 }  // namespace
@@ -45,6 +53,7 @@ Machine::Machine(const MachineConfig& config)
       board_(make_board(config)),
       lpt_(config.port, board_.get(), config.external, config.cold_board) {
     clock_.set_realtime(config.realtime);
+    if (config.port != PortKind::External) clock_.set_pace_slice(pace_slice_us);
     if (config.realtime && board_)
         board_sync_timer_ = clock_.add_timer(&sync_board, this, board_sync_period_us);
 }

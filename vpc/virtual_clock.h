@@ -32,10 +32,16 @@ public:
     // Realtime: virtual time is held back to the wall clock by sleeping.
     void set_realtime(bool on);
     bool realtime() const { return realtime_; }
+    // How far ahead of the wall clock the program may run between two timers
+    // before it sleeps. Only timers act on the world outside, so with nothing
+    // else watching the wall clock one sleep per timer is enough; a real
+    // device on a port keeps the short default.
+    void set_pace_slice(uint64_t max_us) { max_slice_us_ = max_us; }
 
 private:
     void fire();
     void recompute();
+    uint64_t next_other_than(int timer) const;
 
     struct Timer {
         Callback callback = nullptr;
@@ -48,6 +54,7 @@ private:
     int count_ = 0;
     bool realtime_ = false;
     int pace_timer_ = -1;
+    uint64_t max_slice_us_ = 0;
     int64_t wall_origin_ns_ = 0;
     uint64_t virtual_origin_us_ = 0;
     static void pace(void* self, uint64_t now_us);

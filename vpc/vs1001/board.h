@@ -58,6 +58,9 @@ public:
     uint64_t overflow_bytes() const;
     bool in_reset() const;
     bool sine_active() const;
+    // Nothing plays, nothing is due and nothing is left for the sink: until the
+    // next bus access, time changes nothing.
+    bool idle() const;
 
 private:
     static constexpr uint8_t sci_lines = sci_data | sci_clock | sci_select;
