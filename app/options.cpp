@@ -35,7 +35,7 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
     o.drive_d = KUVO_SAMPLES_DIR;
 
     CLI::App cli{"Runs " + program + " on the virtual PC.", program};
-    cli.set_help_flag("--help", "Print this help and exit");
+    cli.set_help_flag("-h,--help", "Print this help and exit");
     cli.footer(footer);
     bool version = false;
     cli.add_option("--drive-d", o.drive_d, "Host directory shown as drive D")

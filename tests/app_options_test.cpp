@@ -43,7 +43,7 @@ TEST(Options, DefaultsAndValues) {
 }
 
 TEST(Options, HelpAndVersionEndAtOnceWithZero) {
-    for (const char* flag : {"--help", "--version"}) {
+    for (const char* flag : {"--help", "-h", "--version"}) {
         app::Options o;
         app::ParseResult r = parse({"--headless", flag}, &o);
         EXPECT_FALSE(r.run) << flag;
