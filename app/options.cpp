@@ -1,4 +1,7 @@
 #include "app/options.h"
+#include <ctype.h>
+#include <errno.h>
+#include <stdlib.h>
 #include <CLI/CLI.hpp>
 
 #ifndef KUVO_VERSION
@@ -19,6 +22,21 @@ const char* const footer =
     "Exit status: the program's own; 0 when a headless run reaches the end of its key\n"
     "script or the window is closed; 2 for a usage or start-up error; 130 / 143 when\n"
     "SIGINT / SIGTERM ended the run (its outputs are still finished).";
+
+// --io-us: a whole number of microseconds, said plainly when it is not one.
+std::string check_microseconds(const std::string& text) {
+    bool leading_space = !text.empty() && isspace((unsigned char)text[0]);
+    char* end = nullptr;
+    errno = 0;
+    long long value = strtoll(text.c_str(), &end, 10);
+    if (text.empty() || leading_space || *end != '\0') {
+        strtod(text.c_str(), &end);
+        bool numeric = !text.empty() && !leading_space && *end == '\0';
+        return "\"" + text + "\" is not " + (numeric ? "a whole number" : "a number");
+    }
+    if (errno == ERANGE || value < 1 || value > 1000000) return text + " is out of range (1 to 1000000)";
+    return "";
+}
 
 std::string one_line(std::string text) {
     for (char& c : text)
@@ -60,7 +78,7 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
     cli.add_flag("--cold-board", o.cold_board, "The board starts held in reset at power-on values");
     cli.add_option("--io-us", o.io_us, "Cost of one port access in virtual microseconds")
         ->type_name("N")
-        ->check(CLI::Range(1u, 1000000u).description(""))
+        ->check(CLI::Validator(check_microseconds, ""))
         ->default_str("1");
     cli.add_flag("--cp866", o.cp866, "Console bytes to stdout unchanged (default: CP866 as UTF-8)");
     cli.add_flag("--version", version, "Print the version and exit");
