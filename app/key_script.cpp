@@ -160,6 +160,12 @@ bool parse_key_script(std::string_view text, KeyScript* out, std::string* error)
     while (true) {
         while (pos < text.size() && is_space(text[pos])) ++pos;
         if (pos == text.size()) break;
+        // A '#' that starts a step comments out the rest of the line; one
+        // inside a step (a file name) is part of it.
+        if (text[pos] == '#') {
+            while (pos < text.size() && text[pos] != '\n') ++pos;
+            continue;
+        }
         size_t start = pos;
         while (pos < text.size() && !is_space(text[pos])) ++pos;
         ++number;

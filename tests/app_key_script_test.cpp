@@ -63,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Key names ignore case; digits are keys unless a unit follows.
         ParseCase{"esc 1 1s", {"P01@0", "R01@30000", "P02@30000", "R02@60000"}, 1'060'000},
         ParseCase{"shot:a.png 1s dump:out/b.txt\nshot:c.png",
-                  {"S:a.png@0", "D:out/b.txt@1000000", "S:c.png@1000000"}, 1'000'000}),
+                  {"S:a.png@0", "D:out/b.txt@1000000", "S:c.png@1000000"}, 1'000'000},
+        // A '#' starting a step comments out the line; inside a step it is kept.
+        ParseCase{"# Enter 5s\n250ms #wait Enter\n\tEnter # and 1s", {"P1c@250000", "R1c@280000"}, 280'000},
+        ParseCase{"1s # to the end", {}, 1'000'000},
+        ParseCase{"shot:take#2.png", {"S:take#2.png@0"}, 0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 struct ErrorCase {
@@ -85,6 +89,8 @@ TEST_P(KeyScriptErrors, NameTheStep) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, KeyScriptErrors,
     ::testing::Values(ErrorCase{"Entr", "unknown key \"Entr\" at step 1"},
+                      ErrorCase{"# Up Up\nEnter # 1s\n Entr", "unknown key \"Entr\" at step 2"},
+                      ErrorCase{"Enter#", "unknown key \"Enter#\" at step 1"},
                       ErrorCase{"Enter 1s Entr", "unknown key \"Entr\" at step 3"},
                       ErrorCase{"+Nope", "unknown key \"Nope\" at step 1"},
                       ErrorCase{"1s +", "missing key name after \"+\" at step 2"},
