@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <CLI/CLI.hpp>
+#include "vpc/keyboard.h"
 
 #ifndef KUVO_VERSION
 #define KUVO_VERSION "unknown"
@@ -15,13 +16,62 @@ namespace app {
 
 namespace {
 
-const char* const footer =
-    "Key script: steps separated by white space: 250ms, 2s, 1.5s (let virtual time pass),\n"
-    "KEY (tap: press, hold 30 ms, release), +KEY / -KEY (press / release), shot:FILE,\n"
-    "dump:FILE. Give a script that starts with '-' as --keys=SCRIPT.\n"
-    "Exit status: the program's own; 0 when a headless run reaches the end of its key\n"
-    "script or the window is closed; 2 for a usage or start-up error; 130 / 143 when\n"
-    "SIGINT / SIGTERM ended the run (its outputs are still finished).";
+// Sections for the end of --help; a line ending in ':' heads a section (and
+// becomes one in the man pages made from this text).
+const char* const player_keys =
+    "Player keys:\n"
+    "  In the browser: the arrows move the highlight; Enter plays an .MP3, enters a\n"
+    "  directory, or goes up on \"..\"; 2 plays the directory's tagged MP3s as a\n"
+    "  playlist. Browser keys act only every 49001 passes of the player's loop\n"
+    "  (about 49 ms of virtual time), so leave 100 ms or more between them in a\n"
+    "  key script.\n"
+    "  While playing: Esc stops (a playlist goes on with its next entry); 1 quits\n"
+    "  with exit status 1; I / U louder / quieter; L / K enhancer on / off; P / O\n"
+    "  surround on / off; Up / Down the previous / next playlist entry.\n"
+    "\n";
+
+const char* const key_script =
+    "Key script:\n"
+    "  Steps separated by white space, in virtual time from the start:\n"
+    "    250ms, 2s, 1.5s  let that much virtual time pass\n"
+    "    KEY              a tap: press, hold 30 ms, release\n"
+    "    +KEY, -KEY       press, release\n"
+    "    shot:FILE        the screen as a PNG now\n"
+    "    dump:FILE        the console's text now\n"
+    "    # ...            a comment to the end of the line (a # that starts a step)\n"
+    "  Give a script that starts with '-' as --keys=SCRIPT.\n"
+    "\n";
+
+const char* const exit_status =
+    "Exit status:\n"
+    "  The program's own; 0 when a headless run reaches the end of its key script\n"
+    "  or the window is closed; 2 for a usage or start-up error; 130 / 143 when\n"
+    "  SIGINT / SIGTERM ended the run (its outputs are still finished).";
+
+// The key names a script may use, a key's other names after a '/', wrapped
+// to fit 80 columns.
+std::string key_names_section() {
+    std::vector<std::string> words;
+    vpc::KeyCode previous{};
+    for (const vpc::KeyName& k : vpc::key_names()) {
+        bool same = !words.empty() && k.key.make == previous.make && k.key.extended == previous.extended;
+        if (same) {
+            words.back() += "/" + std::string(k.name);
+        } else {
+            words.emplace_back(k.name);
+        }
+        previous = k.key;
+    }
+    std::string text = "Key names (any case):\n", line;
+    for (const std::string& word : words) {
+        if (!line.empty() && line.size() + 1 + word.size() > 78) {
+            text += " " + line + "\n";
+            line.clear();
+        }
+        line += " " + word;
+    }
+    return text + " " + line + "\n\n";
+}
 
 // --io-us: a whole number of microseconds, said plainly when it is not one.
 std::string check_microseconds(const std::string& text) {
@@ -54,7 +104,8 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
 
     CLI::App cli{"Runs " + program + " on the virtual PC.", program};
     cli.set_help_flag("-h,--help", "Print this help and exit");
-    cli.footer(footer);
+    cli.footer((program == "kuvo" ? player_keys : "") + std::string(key_script) + key_names_section() +
+               exit_status);
     bool version = false;
     cli.add_option("--drive-d", o.drive_d, "Host directory shown as drive D")
         ->type_name("DIR")

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "app/options.h"
+#include "vpc/keyboard.h"
 #include "support/core_support.h"
 
 namespace {
@@ -51,6 +52,33 @@ TEST(Options, HelpAndVersionEndAtOnceWithZero) {
         EXPECT_TRUE(r.err.empty()) << flag;
         EXPECT_NE(r.out.find("kuvo"), std::string::npos) << flag;
     }
+}
+
+// The help names every key a script may use, and the player's own keys for
+// the player only.
+TEST(Options, HelpListsKeyNamesAndThePlayersKeys) {
+    app::Options o;
+    std::string help = parse({"--help"}, &o).out;
+    size_t from = help.find("Key names (any case):\n"), to = help.find("\n\n", from);
+    ASSERT_NE(from, std::string::npos) << help;
+    std::vector<std::string> listed;
+    std::string word;
+    for (char c : help.substr(from + 22, to - from - 22) + " ") {
+        if (c == ' ' || c == '\n' || c == '/') {
+            if (!word.empty()) listed.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    std::vector<std::string> known;
+    for (const vpc::KeyName& k : vpc::key_names()) known.emplace_back(k.name);
+    EXPECT_EQ(listed, known);
+    EXPECT_NE(help.find(" Esc/Escape 1 2 3"), std::string::npos);
+    EXPECT_NE(help.find("# ..."), std::string::npos);
+    EXPECT_NE(help.find("Player keys:"), std::string::npos);
+    EXPECT_NE(help.find("1 quits"), std::string::npos);
+    EXPECT_EQ(app::parse_options("RegPeek", {"--help"}, &o).out.find("Player keys:"), std::string::npos);
 }
 
 struct PortCase {

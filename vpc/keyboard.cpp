@@ -79,6 +79,12 @@ bool key_by_name(std::string_view name, KeyCode* out) {
     return false;
 }
 
+std::vector<KeyName> key_names() {
+    std::vector<KeyName> names;
+    for (const NamedKey& k : keys) names.push_back({k.name, KeyCode{k.make, k.extended}});
+    return names;
+}
+
 int scan_bytes(KeyCode key, bool release, uint8_t out[2]) {
     int n = 0;
     if (key.extended) out[n++] = 0xE0;

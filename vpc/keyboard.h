@@ -3,6 +3,7 @@
 #pragma once
 #include <stdint.h>
 #include <string_view>
+#include <vector>
 
 namespace vpc {
 
@@ -14,6 +15,14 @@ struct KeyCode {
 // Key names of the key script: "Esc", "Enter", "Up", "A", "1", "F1", "LShift", ...
 // Case does not matter. False for a name that is no key.
 bool key_by_name(std::string_view name, KeyCode* out);
+
+// Every name key_by_name knows, in the scan-code table's order (the plain
+// keys, then those sent after 0xE0); a key's other names follow its first.
+struct KeyName {
+    std::string_view name;
+    KeyCode key;
+};
+std::vector<KeyName> key_names();
 
 // The bytes the keyboard sends for a press or a release, in order: 0xE0 first
 // for an extended key, then the make code (release: make + 0x80). Returns 1 or 2.
