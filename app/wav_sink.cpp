@@ -44,18 +44,27 @@ void WavSink::write_header() {
 void WavSink::write(const int16_t* frames, size_t count, unsigned rate) {
     if (finished_ || count == 0 || rate == 0) return;
     if (rate_ == 0) rate_ = in_rate_ = rate;
-    if (rate == rate_) {
+    if (rate != in_rate_) {
+        end_resampling();
+        if (rate != rate_) resampler_ = std::make_unique<SoxrResampler>(rate, rate_);
         in_rate_ = rate;
+    }
+    if (!resampler_) {
         put(frames, count);
         return;
     }
-    if (rate != in_rate_) {
-        resampler_.start(rate, rate_, last_);
-        in_rate_ = rate;
-    }
     scratch_.clear();
-    resampler_.process(frames, count, &scratch_);
+    resampler_->process(frames, count, &scratch_);
     put(scratch_.data(), scratch_.size() / 2);
+}
+
+// The filter's tail belongs to the audio before a rate change.
+void WavSink::end_resampling() {
+    if (!resampler_) return;
+    scratch_.clear();
+    resampler_->flush(&scratch_);
+    put(scratch_.data(), scratch_.size() / 2);
+    resampler_.reset();
 }
 
 void WavSink::put(const int16_t* frames, size_t count) {
@@ -63,14 +72,11 @@ void WavSink::put(const int16_t* frames, size_t count) {
     if (frames_ + count > max_frames) count = size_t(max_frames - frames_);
     fwrite(frames, 4, count, file_);
     frames_ += count;
-    if (count) {
-        last_[0] = frames[2 * (count - 1)];
-        last_[1] = frames[2 * (count - 1) + 1];
-    }
 }
 
 void WavSink::finish() {
     if (finished_) return;
+    end_resampling();
     finished_ = true;
     if (fseek(file_, 0, SEEK_SET) == 0) {
         write_header();

@@ -1,9 +1,10 @@
 // The board's audio as a WAV file: 16-bit stereo PCM at the first rate
-// written; later rates are resampled to it.
+// written; later rates are resampled to it (libsoxr).
 #pragma once
 #include <stdio.h>
+#include <memory>
 #include <vector>
-#include "app/linear_resampler.h"
+#include "app/soxr_resampler.h"
 #include "vpc/audio_sink.h"
 
 namespace app {
@@ -20,14 +21,14 @@ public:
 
 private:
     void put(const int16_t* frames, size_t count);
+    void end_resampling();
     void write_header();
 
     FILE* file_;
     unsigned rate_ = 0;     // the header's; 0 until the first write
     unsigned in_rate_ = 0;  // of the last write
     uint64_t frames_ = 0;
-    int16_t last_[2] = {0, 0};
-    LinearResampler resampler_;
+    std::unique_ptr<SoxrResampler> resampler_;  // in_rate_ to rate_, while they differ
     std::vector<int16_t> scratch_;
     bool finished_ = false;
 };

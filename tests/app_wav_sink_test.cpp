@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdio.h>
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "app/linear_resampler.h"
+#include "app/soxr_resampler.h"
 #include "app/wav_sink.h"
 #include "support/app_support.h"
 #include "support/core_support.h"
@@ -68,24 +69,38 @@ TEST_F(WavFile, NoAudioStillAValidFile) {
     EXPECT_EQ(w.data_size, 0u);
 }
 
+// Stereo frames of a sine of `hz` at `rate`: left sin, right -sin.
+std::vector<int16_t> sine(int count, double hz, unsigned rate, double amplitude = 10000) {
+    std::vector<int16_t> frames;
+    for (int i = 0; i < count; ++i) {
+        double v = amplitude * sin(2 * M_PI * hz * i / rate);
+        frames.push_back(int16_t(lrint(v)));
+        frames.push_back(int16_t(lrint(-v)));
+    }
+    return frames;
+}
+
 TEST_F(WavFile, LaterRateIsResampledToTheFirst) {
     app::WavSink sink(file_);
-    // 44.1 kHz, then the same slope of signal at half the rate (twice the
-    // step per frame): the file must go on as one straight ramp.
-    std::vector<int16_t> first = ramp(100, 0, 10), second = ramp(200, 1010, 20);
+    // A tenth of a second at 44.1 kHz, then 1 kHz for a tenth of a second at
+    // half the rate: the file goes on with the same tone at its own rate.
+    std::vector<int16_t> first = ramp(100, 0, 10), second = sine(2205, 1000, 22050);
     sink.write(first.data(), 100, 44100);
-    sink.write(second.data(), 200, 22050);
+    sink.write(second.data(), 2205, 22050);
     sink.finish();
     app_test::Wav w = close_and_read();
     ASSERT_EQ(w.error, "");
     EXPECT_EQ(w.rate, 44100u);
-    // 200 frames at half the rate are about 400 at the file's.
-    ASSERT_GE(w.frames(), 100u + 398u);
-    ASSERT_LE(w.frames(), 100u + 400u);
-    for (size_t i = 0; i < w.frames(); ++i) {
-        ASSERT_EQ(w.samples[2 * i], int16_t(10 * i)) << "frame " << i;
-        ASSERT_EQ(w.samples[2 * i + 1], int16_t(-10 * int(i))) << "frame " << i;
-    }
+    ASSERT_NEAR(double(w.frames()), 100 + 4410, 2);
+    EXPECT_EQ(std::vector<int16_t>(w.samples.begin(), w.samples.begin() + 200), first);
+    // Away from the ends the filter has settled: the tone at 44.1 kHz, in
+    // phase, within a part in a thousand.
+    std::vector<int16_t> expected = sine(4410, 1000, 44100);
+    int worst = 0;
+    for (size_t i = 300; i < 4110; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            worst = std::max(worst, abs(w.samples[2 * (100 + i) + channel] - expected[2 * i + channel]));
+    EXPECT_LE(worst, 10);
 }
 
 TEST_F(WavFile, BackToTheFirstRatePassesThrough) {
@@ -103,26 +118,25 @@ TEST_F(WavFile, BackToTheFirstRatePassesThrough) {
     EXPECT_EQ(tail, c);
 }
 
-TEST(LinearResampler, ChunkingDoesNotChangeTheOutput) {
-    // The same input in one piece and in odd pieces gives the same frames:
-    // the phase carries over between calls.
+TEST(SoxrResampler, ChunkingDoesNotChangeTheOutput) {
+    // The same input in one piece and in odd pieces gives the same frames,
+    // as many as the rates say.
     std::vector<int16_t> input;
     for (int i = 0; i < 997; ++i) {
         input.push_back(int16_t((i * 7919) % 20000 - 10000));
         input.push_back(int16_t((i * 104729) % 30000 - 15000));
     }
-    const int16_t start[2] = {123, -456};
     for (auto [in_rate, out_rate] : {std::pair{22050u, 44100u}, std::pair{48000u, 44100u},
                                      std::pair{8000u, 48000u}, std::pair{44100u, 32000u}}) {
-        app::LinearResampler whole, pieces;
-        whole.start(in_rate, out_rate, start);
-        pieces.start(in_rate, out_rate, start);
+        app::SoxrResampler whole(in_rate, out_rate), pieces(in_rate, out_rate);
         std::vector<int16_t> a, b;
         whole.process(input.data(), input.size() / 2, &a);
+        whole.flush(&a);
         for (size_t at = 0, n = 1; at < input.size() / 2; at += n, n = n * 3 % 17 + 1) {
             size_t count = std::min(n, input.size() / 2 - at);
             pieces.process(input.data() + 2 * at, count, &b);
         }
+        pieces.flush(&b);
         EXPECT_EQ(a, b) << in_rate << " -> " << out_rate;
         double expected = 997.0 * out_rate / in_rate;
         EXPECT_NEAR(double(a.size() / 2), expected, 1.5) << in_rate << " -> " << out_rate;
