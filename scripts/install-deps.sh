@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages kuvo needs to build, run and test.
+# Installs the Debian 12 packages kuvo needs to build, run, test and fuzz.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
@@ -7,6 +7,7 @@ packages=(
   console-setup-linux
   dosbox xvfb xdotool mtools dosfstools
   sox lame mpg123 bc time
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
