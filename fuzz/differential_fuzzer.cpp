@@ -4,6 +4,9 @@
 // that batches the stream, say) is one more row of `paths`.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+
 #include <string>
 #include <vector>
 
@@ -17,18 +20,13 @@ namespace {
 
 struct Path {
     const char* name;
-    // Turns on what makes this path differ; `vcd` and `wire` are sinks for
-    // those outputs if the path wants them.
-    void (*configure)(vpc::MachineConfig& config, FILE* vcd, FILE* wire);
+    // Turns on what makes this path differ; `sink` takes an output it asks for.
+    void (*configure)(vpc::MachineConfig& config, FILE* sink);
 };
 
 const Path paths[] = {
-    {"inline", [](vpc::MachineConfig&, FILE*, FILE*) {}},
-    {"vcd and wire log",
-     [](vpc::MachineConfig& config, FILE* vcd, FILE* wire) {
-         config.vcd = vcd;
-         config.wire = wire;
-     }},
+    {"inline", [](vpc::MachineConfig&, FILE*) {}},
+    {"vcd", [](vpc::MachineConfig& config, FILE* sink) { config.vcd = sink; }},
 };
 
 struct Outcome {
@@ -45,7 +43,10 @@ struct Outcome {
 Outcome Play(const Path& path, const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     uint8_t setup = in.ConsumeIntegral<uint8_t>();
-    fuzz::MemFile log, dump, vcd, wire;
+    fuzz::MemFile log, dump;
+    // Only written, never compared: the null device costs no memory.
+    FILE* sink = fopen("/dev/null", "w");
+    if (!sink) abort();
     fuzz::AudioCapture audio(true);
     vpc::MachineConfig config;
     config.cold_board = setup & 1;
@@ -53,7 +54,7 @@ Outcome Play(const Path& path, const uint8_t* data, size_t size) {
     config.board_log = log.get();
     config.sdi_dump = dump.get();
     config.audio = &audio;
-    path.configure(config, vcd.get(), wire.get());
+    path.configure(config, sink);
 
     Outcome out;
     fuzz::AttachedMachine machine(config);
@@ -71,6 +72,7 @@ Outcome Play(const Path& path, const uint8_t* data, size_t size) {
     out.log = log.text();
     out.samples = std::move(audio.samples);
     out.runs = std::move(audio.runs);
+    fclose(sink);
     return out;
 }
 

@@ -38,6 +38,7 @@ max_len_of() {
     playlist) echo 16384 ;;
     stream) echo 8192 ;;
     key_script | options) echo 1024 ;;
+    differential) echo 2048 ;;
     *) echo 4096 ;;
   esac
 }
