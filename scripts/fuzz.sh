@@ -44,7 +44,6 @@ max_len_of() {
 }
 
 logs=$build/fuzz-logs
-rm -rf "$logs"
 mkdir -p "$logs"
 pids=()
 targets=()
@@ -54,6 +53,7 @@ for spec in "${specs[@]}"; do
   [ "$spec" = "$target" ] || workers=${spec#*:}
   [ -f "fuzz/${target}_fuzzer.cpp" ] || { echo "fuzz.sh: no target \"$target\"" >&2; exit 2; }
   targets+=("$target")
+  rm -f "$logs/$target".*.log
   work=$build/corpus/$target
   findings=$build/findings/$target
   mkdir -p "$work" "$findings"
