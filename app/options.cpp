@@ -3,13 +3,11 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <CLI/CLI.hpp>
+#include "app/bundled_samples.h"
 #include "vpc/keyboard.h"
 
 #ifndef KUVO_VERSION
 #define KUVO_VERSION "unknown"
-#endif
-#ifndef KUVO_SAMPLES_DIR
-#define KUVO_SAMPLES_DIR "samples"
 #endif
 
 namespace app {
@@ -100,16 +98,15 @@ std::string one_line(std::string text) {
 ParseResult parse_options(const std::string& program, const std::vector<std::string>& args,
                           Options* options) {
     Options& o = *options;
-    o.drive_d = KUVO_SAMPLES_DIR;
+    o.drive_d = bundled_samples_dir();
 
     CLI::App cli{"Runs " + program + " on the virtual PC.", program};
     cli.set_help_flag("-h,--help", "Print this help and exit");
     cli.footer((program == "kuvo" ? player_keys : "") + std::string(key_script) + key_names_section() +
                exit_status);
     bool version = false;
-    cli.add_option("--drive-d", o.drive_d, "Host directory shown as drive D")
-        ->type_name("DIR")
-        ->default_str(KUVO_SAMPLES_DIR);
+    cli.add_option("--drive-d", o.drive_d, "Host directory shown as drive D (default: the bundled samples)")
+        ->type_name("DIR");
     cli.add_flag("--headless", o.headless, "No window, no audio device; fast clock unless --realtime");
     cli.add_flag("--realtime", o.realtime, "Pace virtual time to the wall clock");
     cli.add_flag("--fast", o.fast, "Run virtual time as fast as the host can");

@@ -5,11 +5,11 @@
 #
 #   kuvo_dos_runtime(SOURCES <src>... START <crt0.S>)
 #       the run-time archive and start-up every .COM links (runtime/dos/).
-#   kuvo_dos_com(<NAME> SOURCES <src>... [INCLUDES <dir>...] [STACK <bytes>])
+#   kuvo_dos_com(<NAME> SOURCES <src>... [INCLUDES <dir>...] [STACK <bytes>] [INSTALL])
 #       builds <build>/dos/<NAME>.COM (target dos_<NAME>) from the sources
 #       and the run-time, as part of `all`; the build prints its size and
 #       fails if code, data, .bss and the stack reserve do not fit in the
-#       64 KB segment.
+#       64 KB segment. INSTALL: installed in share/kuvo/dos.
 #
 # Both do nothing when KUVO_DOS is OFF.
 
@@ -91,7 +91,7 @@ function(kuvo_dos_com name)
   if(NOT KUVO_DOS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "STACK" "SOURCES;INCLUDES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "INSTALL" "STACK" "SOURCES;INCLUDES")
   if(NOT arg_SOURCES)
     message(FATAL_ERROR "kuvo_dos_com(${name}): no SOURCES")
   endif()
@@ -115,4 +115,7 @@ function(kuvo_dos_com name)
     VERBATIM)
   add_custom_target(dos_${name} ALL DEPENDS ${com})
   add_dependencies(dos_${name} kuvo_dos_runtime)
+  if(arg_INSTALL)
+    install(FILES ${com} DESTINATION ${CMAKE_INSTALL_DATADIR}/kuvo/dos)
+  endif()
 endfunction()
