@@ -14,6 +14,18 @@ namespace app {
 
 namespace {
 
+// What each program is, first in its --help.
+std::string description(const std::string& program) {
+    const char* what = program == "kuvo"       ? "the MP3 player for a VS1001 decoder board on the parallel port"
+                       : program == "tonprobe" ? "the decoder's sine test (a 1 kHz tone for five seconds)"
+                       : program == "RegPeek"  ? "which writes the decoder's volume register, reads it back and "
+                                                 "reports pass or fail"
+                       : program == "regblink" ? "which toggles the decoder's volume register five times"
+                                               : nullptr;
+    std::string text = "Runs " + program + (what ? ", " + std::string(what) + "," : "");
+    return text + " on a virtual PC whose virtual decoder board really decodes and plays.";
+}
+
 // Sections for the end of --help; a line ending in ':' heads a section (and
 // becomes one in the man pages made from this text).
 const char* const player_keys =
@@ -40,11 +52,19 @@ const char* const key_script =
     "  Give a script that starts with '-' as --keys=SCRIPT.\n"
     "\n";
 
+const char* const files =
+    "Files:\n"
+    "  Under the installation's prefix (/usr for the Debian package):\n"
+    "    share/kuvo/samples  the bundled sample library, drive D unless --drive-d\n"
+    "    share/kuvo/dos      the DOS programs: KUVO.COM, TONPROBE.COM, REGPEEK.COM and\n"
+    "                        REGBLINK.COM, for a PC with the board on LPT1";
+
 const char* const exit_status =
     "Exit status:\n"
     "  The program's own; 0 when a headless run reaches the end of its key script\n"
     "  or the window is closed; 2 for a usage or start-up error; 130 / 143 when\n"
-    "  SIGINT / SIGTERM ended the run (its outputs are still finished).";
+    "  SIGINT / SIGTERM ended the run (its outputs are still finished).\n"
+    "\n";
 
 // The key names a script may use, a key's other names after a '/', wrapped
 // to fit 80 columns.
@@ -100,10 +120,10 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
     Options& o = *options;
     o.drive_d = bundled_samples_dir();
 
-    CLI::App cli{"Runs " + program + " on the virtual PC.", program};
+    CLI::App cli{description(program), program};
     cli.set_help_flag("-h,--help", "Print this help and exit");
     cli.footer((program == "kuvo" ? player_keys : "") + std::string(key_script) + key_names_section() +
-               exit_status);
+               exit_status + files);
     bool version = false;
     cli.add_option("--drive-d", o.drive_d, "Host directory shown as drive D (default: the bundled samples)")
         ->type_name("DIR");
