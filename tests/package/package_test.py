@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""The build installed as a user installs it, and as the Debian package.
+
+install: `cmake --install` into a scratch prefix puts the four programs, the
+DOS programs, the samples, the man pages and the README where Debian keeps
+them; the installed programs run from there, find the samples of their own
+installation (also once the whole installation is moved), and say so when
+those are missing.
+deb: CPack's .deb declares the libraries the programs need and, unpacked into
+a scratch root, runs `kuvo --version` and `RegPeek --headless`."""
+
+import argparse
+import filecmp
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+PROGRAMS = ["kuvo", "tonprobe", "RegPeek", "regblink"]
+DOS_PROGRAMS = ["KUVO.COM", "TONPROBE.COM", "REGPEEK.COM", "REGBLINK.COM"]
+PASSED = "Тест чтения SCI пройден"
+
+
+class Failure(AssertionError):
+    pass
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, timeout=120, **kw)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def same_tree(a, b):
+    """Files and directories below a and b, names and bytes alike."""
+    cmp = filecmp.dircmp(a, b)
+    if cmp.left_only or cmp.right_only or cmp.funny_files:
+        return False
+    _, mismatch, errors = filecmp.cmpfiles(a, b, cmp.common_files, shallow=False)
+    if mismatch or errors:
+        return False
+    return all(same_tree(os.path.join(a, d), os.path.join(b, d)) for d in cmp.common_dirs)
+
+
+def check_layout(root, args):
+    """The installed files below `root` (a prefix such as /usr)."""
+    for program in PROGRAMS:
+        path = os.path.join(root, "bin", program)
+        check(os.access(path, os.X_OK), "%s is not installed or not executable" % path)
+        man = os.path.join(root, "share/man/man1", program + ".1.gz")
+        check(os.path.isfile(man), "no man page %s" % man)
+    dos = os.path.join(root, "share/kuvo/dos")
+    if args.dos:
+        check(sorted(os.listdir(dos)) == sorted(DOS_PROGRAMS),
+              "%s holds %s, expected %s" % (dos, sorted(os.listdir(dos)), sorted(DOS_PROGRAMS)))
+    check(same_tree(os.path.join(args.source, "samples"), os.path.join(root, "share/kuvo/samples")),
+          "share/kuvo/samples differs from the source samples")
+    check(os.path.isfile(os.path.join(root, "share/doc/kuvo/README.md")), "no README in share/doc/kuvo")
+
+
+def check_runs(root, cwd):
+    version = run([os.path.join(root, "bin/kuvo"), "--version"], cwd=cwd)
+    check(version.returncode == 0 and version.stdout.startswith("kuvo "),
+          "kuvo --version: status %d, %r %r" % (version.returncode, version.stdout, version.stderr))
+    # RegPeek works only with drive D there: by default, the installed samples.
+    peek = run([os.path.join(root, "bin/RegPeek"), "--headless"], cwd=cwd)
+    check(peek.returncode == 0 and peek.stdout == PASSED,
+          "RegPeek --headless from %s: status %d, %r %r" % (root, peek.returncode, peek.stdout, peek.stderr))
+
+
+def case_install(args, work):
+    prefix = os.path.join(work, "prefix")
+    result = run([args.cmake, "--install", args.build, "--prefix", prefix])
+    check(result.returncode == 0, "cmake --install failed:\n%s%s" % (result.stdout, result.stderr))
+    check_layout(prefix, args)
+    check_runs(prefix, work)
+
+    # Moved as a whole, it still finds its own samples, and only those.
+    moved = os.path.join(work, "elsewhere", "kuvo")
+    os.makedirs(os.path.dirname(moved))
+    shutil.move(prefix, moved)
+    check_runs(moved, "/")
+    samples = os.path.join(moved, "share/kuvo/samples")
+    shutil.rmtree(samples)
+    peek = run([os.path.join(moved, "bin/RegPeek"), "--headless"], cwd=work)
+    check(peek.returncode == 2 and samples in peek.stderr,
+          "RegPeek without its samples: status %d, %r (expected 2 and the path %s)"
+          % (peek.returncode, peek.stderr, samples))
+    print("install: layout as expected; runs from its prefix, moved, and refuses without its samples")
+
+
+def case_deb(args, work):
+    for tool in ("dpkg-deb", "dpkg-shlibdeps"):
+        if not shutil.which(tool):
+            print("%s missing: the package is not checked" % tool)
+            return
+    result = run([args.cpack, "-G", "DEB", "--config", os.path.join(args.build, "CPackConfig.cmake"),
+                  "-B", os.path.join(work, "out")])
+    check(result.returncode == 0, "cpack failed:\n%s%s" % (result.stdout, result.stderr))
+    debs = [n for n in os.listdir(os.path.join(work, "out")) if n.endswith(".deb")]
+    check(len(debs) == 1, "cpack made %r, expected one .deb" % debs)
+    deb = os.path.join(work, "out", debs[0])
+
+    depends = run(["dpkg-deb", "-f", deb, "Depends"]).stdout
+    for library in ("libsdl2", "libmpg123", "libsoxr", "libpng"):
+        check(library in depends, "Depends lacks %s: %s" % (library, depends))
+    root = os.path.join(work, "root")
+    result = run(["dpkg-deb", "-x", deb, root])
+    check(result.returncode == 0, "dpkg-deb -x failed: %s" % result.stderr)
+    check_layout(os.path.join(root, "usr"), args)
+    check_runs(os.path.join(root, "usr"), work)
+    print("deb: %s depends on %s; unpacked, it runs" % (debs[0], depends.strip()))
+
+
+CASES = {"install": case_install, "deb": case_deb}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", required=True, help="the build directory")
+    parser.add_argument("--source", required=True, help="the source directory")
+    parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--cpack", default="cpack")
+    parser.add_argument("--dos", action="store_true", help="the build makes the DOS programs")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="kuvo-package-")
+    try:
+        CASES[args.case](args, work)
+    except Failure as e:
+        print("FAIL: %s" % e, file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
