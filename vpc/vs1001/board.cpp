@@ -72,6 +72,16 @@ struct Board::Impl {
 
     SdiReceiver& sdi;  // the Board's, decoded inline on the fast path
     uint64_t last8 = 0;  // the last eight bytes taken in, for the sine test
+
+    // The last SCI transfers, for an instrument to show; written on the SCI
+    // path only, which is slow anyway.
+    void note_transfer(bool write, int address, uint16_t value, uint64_t now) {
+        SciTransfer& t = transfers[transfer_count % BoardStatus::history];
+        t = SciTransfer{now, write, uint8_t(address), value};
+        ++transfer_count;
+    }
+    SciTransfer transfers[BoardStatus::history];
+    uint64_t transfer_count = 0;
 };
 
 Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi)
@@ -194,6 +204,7 @@ uint16_t Board::Impl::read_register(int address, uint64_t now) {
     catch_up(now);
     uint16_t value = 0;
     if (address < reg_count) value = address == reg_decode_time ? timeline.decode_time() : regs[address];
+    note_transfer(false, address, value, now);
     if (log.on()) {
         char fields[32];
         snprintf(fields, sizeof fields, "%d %04x", address, unsigned(value));
@@ -204,6 +215,7 @@ uint16_t Board::Impl::read_register(int address, uint64_t now) {
 
 void Board::Impl::write_register(int address, uint16_t value, uint64_t now) {
     catch_up(now);
+    note_transfer(true, address, value, now);
     if (log.on()) {
         char fields[32];
         snprintf(fields, sizeof fields, "%d %04x", address, unsigned(value));
@@ -321,5 +333,28 @@ uint64_t Board::overflow_bytes() const { return impl_->lost; }
 bool Board::in_reset() const { return impl_->in_reset; }
 bool Board::sine_active() const { return impl_->timeline.sine(); }
 bool Board::idle() const { return impl_->timeline.idle(); }
+
+void Board::status(BoardStatus* out) const {
+    const Impl& s = *impl_;
+    BoardStatus& b = *out;
+    b.in_reset = s.in_reset;
+    b.dreq = s.dreq();
+    b.fifo_level = s.timeline.fifo_level();
+    b.fifo_capacity = InputFifo::capacity;
+    b.sine = s.timeline.sine();
+    b.playing = !s.in_reset && s.timeline.playing();
+    s.timeline.format(&b.format);
+    b.mode = s.regs[reg_mode];
+    b.clockf = s.regs[reg_clockf];
+    b.vol = s.regs[reg_vol];
+    b.decode_time = s.timeline.decode_time();
+    b.overflow_bytes = s.lost;
+    b.underruns = s.timeline.underruns();
+    b.sci_count = s.transfer_count;
+    int kept = s.transfer_count < BoardStatus::history ? int(s.transfer_count) : BoardStatus::history;
+    for (int i = 0; i < kept; ++i)
+        b.sci[i] = s.transfers[(s.transfer_count - uint64_t(kept) + uint64_t(i)) % BoardStatus::history];
+    for (int i = kept; i < BoardStatus::history; ++i) b.sci[i] = SciTransfer{};
+}
 
 }  // namespace vpc::vs1001

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <memory>
 
+#include "vpc/vs1001/board_status.h"
 #include "vpc/vs1001/registers.h"
 #include "vpc/vs1001/sdi_receiver.h"
 
@@ -61,6 +62,8 @@ public:
     // Nothing plays, nothing is due and nothing is left for the sink: until the
     // next bus access, time changes nothing.
     bool idle() const;
+    // As of the board's last access: nothing is brought up to date for it.
+    void status(BoardStatus* out) const;
 
 private:
     static constexpr uint8_t sci_lines = sci_data | sci_clock | sci_select;

@@ -7,6 +7,7 @@
 
 #include "vpc/audio_sink.h"
 #include "vpc/vs1001/board_log.h"
+#include "vpc/vs1001/board_status.h"
 
 namespace vpc::vs1001 {
 
@@ -57,6 +58,14 @@ uint16_t DecodeTimeline::decode_time() const {
     uint64_t us = nominal_us_;
     if (time_rate_) us += played_at_rate_ * 1000000u / time_rate_;
     return uint16_t(us / 1000000u);
+}
+
+void DecodeTimeline::format(StreamFormat* out) const {
+    if (hunting_ || sine_) {
+        *out = StreamFormat{};
+        return;
+    }
+    decoder_.last_format(out);
 }
 
 void DecodeTimeline::set_decode_time(uint16_t seconds) {
@@ -203,6 +212,7 @@ void DecodeTimeline::decode(uint64_t at_us) {
             return;
         }
         if (!ring_count_) {
+            if (stalled_) ++underruns_;
             if (stalled_ && log_->on()) {
                 char fields[24];
                 snprintf(fields, sizeof fields, "%llu", (unsigned long long)((at_us - stall_since_) / 1000u));

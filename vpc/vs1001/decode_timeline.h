@@ -22,6 +22,7 @@ class AudioSink;
 namespace vpc::vs1001 {
 
 class BoardLog;
+struct StreamFormat;
 
 class DecodeTimeline {
 public:
@@ -49,6 +50,11 @@ public:
     bool idle() const { return !sine_ && next_event_ == never && sink_count_ == 0; }
     // When the decoder last took bytes out of the FIFO.
     uint64_t last_pull_us() const { return last_pull_us_; }
+    // Samples are going out (a stream or the sine test).
+    bool playing() const { return running_ || sine_; }
+    uint32_t underruns() const { return underruns_; }
+    // The stream's format once a frame of it has decoded; unknown before.
+    void format(StreamFormat* out) const;
 
     // A reset: FIFO, decoder, output and DECODE_TIME cleared.
     void clear(uint64_t now_us);
@@ -109,6 +115,7 @@ private:
     bool hunting_ = true;   // no frame decoded since the last reset
     bool sine_ = false;
     uint64_t stall_since_ = 0;
+    uint32_t underruns_ = 0;
     uint64_t wake_at_ = 0;  // when a starved decoder looks at the bytes that came
     uint64_t next_event_ = never;
     uint64_t last_now_ = 0;

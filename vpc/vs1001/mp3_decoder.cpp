@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "vpc/vs1001/board_status.h"
 #include "vpc/vs1001/input_fifo.h"
 
 namespace vpc::vs1001 {
@@ -47,6 +48,18 @@ unsigned Mp3Decoder::stream_rate() {
     long rate = 0;
     int channels = 0, encoding = 0;
     return mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK ? unsigned(rate) : 0;
+}
+
+void Mp3Decoder::last_format(StreamFormat* out) const {
+    *out = StreamFormat{};
+    mpg123_frameinfo info;
+    if (mpg123_info(handle_, &info) != MPG123_OK || info.layer < 1 || info.rate <= 0) return;
+    out->known = true;
+    out->version = info.version == MPG123_1_0 ? 10 : info.version == MPG123_2_0 ? 20 : 25;
+    out->layer = uint8_t(info.layer);
+    out->channels = info.mode == MPG123_M_MONO ? 1 : 2;
+    out->bitrate_kbps = info.bitrate > 0 ? unsigned(info.bitrate) : 0;
+    out->rate = unsigned(info.rate);
 }
 
 Mp3Decoder::Frame Mp3Decoder::next(InputFifo& fifo) {

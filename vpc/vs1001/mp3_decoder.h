@@ -10,6 +10,7 @@ struct mpg123_handle_struct;
 namespace vpc::vs1001 {
 
 class InputFifo;
+struct StreamFormat;
 
 class Mp3Decoder {
 public:
@@ -27,6 +28,9 @@ public:
         unsigned rate = 0;
     };
     Frame next(InputFifo& fifo);
+
+    // The header of the frame decoded last, as the library read it.
+    void last_format(StreamFormat* out) const;
 
 private:
     unsigned stream_rate();  // 0 while the library knows no format
