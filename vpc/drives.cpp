@@ -276,7 +276,7 @@ int Drives::findnext(uint32_t handle, DosEntry* out) {
     return 0;
 }
 
-FILE* Drives::open_file(const char* dos_name) {
+FILE* Drives::open_file(const char* dos_name, std::string* host_path) {
     Position p;
     std::string name;
     bool rooted;
@@ -315,6 +315,8 @@ FILE* Drives::open_file(const char* dos_name) {
         int error = errno;
         close(fd);
         errno = error;
+    } else if (host_path) {
+        *host_path = path;
     }
     return file;
 }

@@ -47,8 +47,9 @@ public:
     int findfirst(const char* pattern, int attrib, uint32_t* handle, DosEntry* out);
     int findnext(uint32_t handle, DosEntry* out);
 
-    // A host file for a DOS name; null (errno set) if missing, a directory, or outside.
-    FILE* open_file(const char* dos_name);
+    // A host file for a DOS name; null (errno set) if missing, a directory, or
+    // outside. `host_path`, if given, gets the host file's path.
+    FILE* open_file(const char* dos_name, std::string* host_path = nullptr);
 
 private:
     struct Impl;

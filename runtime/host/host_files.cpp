@@ -17,6 +17,7 @@ namespace pc {
 
 struct FILE {
     ::FILE* host;
+    std::string path;  // on the host, when opened on the drives
 };
 
 namespace host {
@@ -26,7 +27,7 @@ namespace {
 std::unordered_set<pc::FILE*> machine_streams;
 }  // namespace
 
-pc::FILE* adopt_file(::FILE* file) { return file ? new pc::FILE{file} : nullptr; }
+pc::FILE* adopt_file(::FILE* file) { return file ? new pc::FILE{file, {}} : nullptr; }
 
 void close_machine_streams() {
     for (pc::FILE* file : machine_streams) {
@@ -34,6 +35,12 @@ void close_machine_streams() {
         delete file;
     }
     machine_streams.clear();
+}
+
+std::vector<OpenStream> open_machine_streams() {
+    std::vector<OpenStream> open;
+    for (pc::FILE* file : machine_streams) open.push_back({file->path, ::ftell(file->host)});
+    return open;
 }
 
 }  // namespace host
@@ -44,8 +51,12 @@ FILE* fopen(const char* name, const char* mode) {
         errno = EACCES;
         return nullptr;
     }
-    pc::FILE* file = host::adopt_file(host::machine().drives().open_file(name));
-    if (file) host::machine_streams.insert(file);
+    std::string path;
+    pc::FILE* file = host::adopt_file(host::machine().drives().open_file(name, &path));
+    if (file) {
+        file->path = std::move(path);
+        host::machine_streams.insert(file);
+    }
     return file;
 }
 
