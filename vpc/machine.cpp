@@ -64,6 +64,9 @@ void Machine::delay(uint32_t ms) { clock_.pass(uint64_t(ms) * 1000); }
 
 void Machine::console_write(const char* bytes, int count) {
     if (count <= 0) return;
+    constexpr size_t tail = 256;
+    console_tail_.append(bytes, size_t(count));
+    if (console_tail_.size() > tail) console_tail_.erase(0, console_tail_.size() - tail);
     if (vga_->graphics()) {
         vga_->write(bytes, count);
         return;

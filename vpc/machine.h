@@ -78,6 +78,8 @@ public:
     // Console output from the program: the screen's cells once graphics is on,
     // the text output before.
     void console_write(const char* bytes, int count);
+    // The last console bytes written (CP866), a few lines' worth.
+    const std::string& console_tail() const { return console_tail_; }
 
     // A headless run ends at the program's first keyboard read from this time on.
     void stop_at_keyboard_read(uint64_t at_us) { stop_on_keyboard_ = at_us; }
@@ -108,6 +110,7 @@ private:
     ParallelPort lpt_;
     int board_sync_timer_ = -1;
     bool finished_ = false;
+    std::string console_tail_;
 };
 
 }  // namespace vpc
