@@ -1,6 +1,8 @@
 // The real main() of the four host programs: options, the virtual PC, the
 // program run on it, and the outputs.
 #pragma once
+#include <string>
+#include <vector>
 
 namespace app {
 
@@ -8,6 +10,7 @@ struct Program {
     const char* name;  // for messages, --help and --version
     int (*entry)();    // the program's own main
     bool windowed;     // opens a window unless --headless
+    std::vector<std::string> keys = {};  // the program's keys in words, for the window's help
 };
 
 int run(const Program& program, int argc, char** argv);
