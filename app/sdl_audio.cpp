@@ -81,6 +81,10 @@ void SdlAudioSink::write(const int16_t* frames, size_t count, unsigned rate) {
     }
 }
 
+void SdlAudioSink::hold(bool on) {
+    if (device_ != 0 && playing_) SDL_PauseAudioDevice(device_, on ? 1 : 0);
+}
+
 void SdlAudioSink::finish() {
     if (device_ == 0) return;
     if (stream_) {

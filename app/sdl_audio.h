@@ -16,6 +16,8 @@ public:
     ~SdlAudioSink() override;
 
     void write(const int16_t* frames, size_t count, unsigned rate) override;
+    // The device stops while the virtual PC is paused; what is queued plays on after.
+    void hold(bool on);
     // Lets what is queued play out, then closes the device.
     void finish() override;
 
