@@ -149,6 +149,10 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
         ->check(CLI::Validator(check_microseconds, ""))
         ->default_str("1");
     cli.add_flag("--cp866", o.cp866, "Console bytes to stdout unchanged (default: CP866 as UTF-8)");
+    cli.add_option("--capture-dir", o.capture_dir, "Where the window's screenshots and recordings go")
+        ->type_name("DIR")
+        ->default_str(".");
+    cli.add_flag("--exit-on-end", o.exit_on_end, "Close the window as soon as the program ends");
     cli.add_flag("--version", version, "Print the version and exit");
 
     ParseResult result;

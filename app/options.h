@@ -27,6 +27,8 @@ struct Options {
     bool cold_board = false;
     uint32_t io_us = 1;
     bool cp866 = false;
+    std::string capture_dir = ".";  // the window's screenshots and recordings
+    bool exit_on_end = false;       // the window closes when the program ends
 };
 
 struct ParseResult {

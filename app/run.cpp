@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "app/audio_tap.h"
+#include "app/capture_name.h"
+#include "app/end_report.h"
 #include "app/key_script.h"
 #include "app/key_script_runner.h"
 #include "app/options.h"
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<OutputFile> logs_[5];
     StopOnSignal stop_on_signal_;
     std::string failure_;
+    bool ended_by_itself_ = false;  // the program's own exit, not a stop from outside
 };
 
 int Harness::go() {
@@ -89,11 +93,7 @@ int Harness::go() {
     }
 
     bool windowed = program_.windowed && !options_.headless;
-    std::unique_ptr<Window> window;
-    if (windowed) {
-        window = Window::open(program_.name, &error);
-        check(window != nullptr, "cannot open a window: " + error + " (--headless runs without one)");
-    }
+    if (windowed) check(usable_capture_dir(options_.capture_dir, &error), "--capture-dir " + error);
 
     const std::pair<const char*, const std::string*> logs[] = {{"wire log", &options_.wire},
                                                                {"board log", &options_.board_log},
@@ -110,16 +110,39 @@ int Harness::go() {
     FILE* wav_file = streams[4];
 
     std::unique_ptr<vpc::AudioSink> audio;
+    SdlAudioSink* device = nullptr;
     if (wav_file) {
         audio = std::make_unique<WavSink>(wav_file);
     } else if (!options_.headless) {
-        audio = SdlAudioSink::open(&error);
+        std::unique_ptr<SdlAudioSink> opened = SdlAudioSink::open(&error);
+        device = opened.get();
+        audio = std::move(opened);
         if (!audio) warn("no audio device (" + error + "); running without sound");
+    }
+    bool realtime = options_.realtime || (!options_.fast && !options_.headless);
+
+    // The window records and measures the board's audio on its way out.
+    std::unique_ptr<AudioTap> tap;
+    std::unique_ptr<Window> window;
+    if (windowed) {
+        tap = std::make_unique<AudioTap>(audio.get());
+        WindowSetup setup;
+        setup.program = program_.name;
+        setup.drive_d = options_.drive_d;
+        setup.capture_dir = options_.capture_dir;
+        setup.program_keys = program_.keys;
+        setup.no_board = port.kind == vpc::PortKind::None ? "no board" : "a real board: not seen from here";
+        setup.realtime = realtime;
+        setup.tap = tap.get();
+        setup.device = device;
+        setup.signals = &stop_on_signal_;
+        window = Window::open(std::move(setup), &error);
+        check(window != nullptr, "cannot open a window: " + error + " (--headless runs without one)");
     }
 
     vpc::MachineConfig config;
     config.io_us = options_.io_us;
-    config.realtime = options_.realtime || (!options_.fast && !options_.headless);
+    config.realtime = realtime;
     config.cold_board = options_.cold_board;
     config.port = port.kind;
     config.external = external.get();
@@ -128,7 +151,7 @@ int Harness::go() {
     config.board_log = streams[1];
     config.sdi_dump = streams[2];
     config.vcd = streams[3];
-    config.audio = audio.get();
+    config.audio = tap ? static_cast<vpc::AudioSink*>(tap.get()) : audio.get();
     config.text_out = stdout;
     config.cp866_raw = options_.cp866;
 
@@ -143,6 +166,11 @@ int Harness::go() {
         stop_on_signal_.watch(machine);
         status = run_entry();
         write_final_outputs(machine);
+        if (window && ended_by_itself_) {
+            fprintf(stderr, "%s\n", end_report(program_.name, status, machine.console_tail()).c_str());
+            window->ended(status);
+            if (!options_.exit_on_end) window->linger();
+        }
     }
     fflush(stdout);
     if (!failure_.empty()) {
@@ -151,6 +179,8 @@ int Harness::go() {
     } else if (stop_on_signal_.caught()) {
         status = StopOnSignal::exit_status(stop_on_signal_.caught());
     }
+    window.reset();
+    tap.reset();
     audio.reset();
     bool lost = false;
     for (auto& log : logs_) {
@@ -164,8 +194,11 @@ int Harness::go() {
 
 int Harness::run_entry() {
     try {
-        return program_.entry();
+        int status = program_.entry();
+        ended_by_itself_ = true;
+        return status;
     } catch (const pc::host::ProgramExit& e) {
+        ended_by_itself_ = true;
         return e.status;
     } catch (const vpc::RunStopped&) {
         return 0;

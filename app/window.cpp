@@ -1,10 +1,19 @@
 #include "app/window.h"
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include "app/audio_tap.h"
+#include "app/board_monitor.h"
+#include "app/capture_name.h"
+#include "app/help_overlay.h"
+#include "app/outputs.h"
 #include "app/quiet_stderr.h"
+#include "app/sdl_audio.h"
 #include "app/sdl_keymap.h"
+#include "app/signals.h"
+#include "runtime/host/host_files.h"
 #include "vpc/machine.h"
 
 namespace app {
@@ -14,17 +23,50 @@ namespace {
 constexpr uint64_t pump_interval_us = 16'000;
 // A fast clock reaches the pump far more often than a screen can show.
 constexpr uint64_t min_wall_interval_ms = 10;
+// How often a paused or ended window looks at its events.
+constexpr int idle_wait_ms = 50;
+
+constexpr int screen_w = vpc::Vga::width, screen_h = vpc::Vga::height;
+constexpr int texture_w = screen_w + BoardMonitor::width;
+
+// What a hotkey did, on stdout, one line each.
+void say(const std::string& line) {
+    fputs((line + "\n").c_str(), stdout);
+    fflush(stdout);
+}
 
 }  // namespace
 
 int Window::scale_for(int desktop_width, int desktop_height) {
-    int scale = desktop_width / vpc::Vga::width;
-    int by_height = desktop_height / vpc::Vga::height;
+    int scale = desktop_width / screen_w;
+    int by_height = desktop_height / screen_h;
     if (by_height < scale) scale = by_height;
     return scale < 1 ? 1 : scale;
 }
 
-std::unique_ptr<Window> Window::open(const std::string& title, std::string* error) {
+Window::Placement Window::place(int output_w, int output_h, int logical_w, int logical_h) {
+    if (output_w <= 0 || output_h <= 0) return {0, 0, 0, 0};
+    int w, h;
+    int scale = output_w / logical_w < output_h / logical_h ? output_w / logical_w : output_h / logical_h;
+    if (scale >= 1) {
+        w = logical_w * scale;
+        h = logical_h * scale;
+    } else if (int64_t(output_w) * logical_h < int64_t(output_h) * logical_w) {
+        w = output_w;
+        h = int(int64_t(output_w) * logical_h / logical_w);
+    } else {
+        h = output_h;
+        w = int(int64_t(output_h) * logical_w / logical_h);
+    }
+    return {(output_w - w) / 2, (output_h - h) / 2, w, h};
+}
+
+Window::Window(WindowSetup setup) : setup_(std::move(setup)), screen_(screen_w, screen_h) {
+    monitor_ = std::make_unique<BoardMonitor>(setup_.no_board);
+    help_ = help_lines(setup_.program, setup_.program_keys);
+}
+
+std::unique_ptr<Window> Window::open(WindowSetup setup, std::string* error) {
     SDL_SetMainReady();
     {
         QuietStderr quiet;
@@ -43,33 +85,30 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string* erro
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    std::unique_ptr<Window> w(new Window);
-    SDL_Rect usable{0, 0, vpc::Vga::width, vpc::Vga::height};
+    std::unique_ptr<Window> w(new Window(std::move(setup)));
+    SDL_Rect usable{0, 0, screen_w, screen_h};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) usable = {0, 0, mode.w, mode.h};
     }
     int scale = scale_for(usable.w, usable.h);
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  vpc::Vga::width * scale, vpc::Vga::height * scale,
-                                  SDL_WINDOW_RESIZABLE);
+    w->window_ = SDL_CreateWindow(w->setup_.program.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  screen_w * scale, screen_h * scale, SDL_WINDOW_RESIZABLE);
     if (!w->window_) {
         *error = SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(w->window_, vpc::Vga::width, vpc::Vga::height);
+    SDL_SetWindowMinimumSize(w->window_, screen_w, screen_h);
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
         *error = SDL_GetError();
         return nullptr;
     }
-    // Sharp pixels: whole-number scale, letterboxed, nearest neighbour.
+    // Sharp pixels: nearest neighbour, whole-number scale where it fits (place()).
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_RenderSetLogicalSize(w->renderer_, vpc::Vga::width, vpc::Vga::height);
-    SDL_RenderSetIntegerScale(w->renderer_, SDL_TRUE);
     w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    vpc::Vga::width, vpc::Vga::height);
+                                    texture_w, screen_h);
     if (!w->texture_) {
         *error = SDL_GetError();
         return nullptr;
@@ -87,58 +126,170 @@ Window::~Window() {
 void Window::attach(vpc::Machine& machine) {
     machine_ = &machine;
     timer_ = machine.clock().add_timer(&Window::pump, this, machine.clock().now() + pump_interval_us);
-    present(machine.vga());
+    update_title();
+    refresh(true);
 }
 
-void Window::present(const vpc::Vga& vga) {
-    uint32_t colours[16];
-    for (int i = 0; i < 16; ++i)
-        colours[i] = 0xFF000000u | uint32_t(vpc::vga_palette[i][0]) << 16 |
-                     uint32_t(vpc::vga_palette[i][1]) << 8 | vpc::vga_palette[i][2];
-    void* target;
-    int pitch;
-    if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-    const uint8_t* source = vga.pixels();
-    for (int y = 0; y < vpc::Vga::height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + y * pitch);
-        for (int x = 0; x < vpc::Vga::width; ++x) row[x] = colours[source[y * vpc::Vga::width + x] & 15];
-    }
-    SDL_UnlockTexture(texture_);
-    shown_changes_ = vga.changes();
-    exposed_ = false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-}
+int Window::logical_width() const { return monitor_shown_ ? texture_w : screen_w; }
+
+// ---- events ------------------------------------------------------------------
 
 bool Window::poll_events() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_QUIT: return false;
-        case SDL_WINDOWEVENT: exposed_ = true; break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            vpc::KeyCode key;
-            // Held keys repeat as the PC keyboard's typematic does: the make code again.
-            if (pc_key_for_scancode(event.key.keysym.scancode, &key))
-                keys_.push_back({key, event.type == SDL_KEYDOWN});
-            break;
-        }
-        default: break;
-        }
-    }
+    while (SDL_PollEvent(&event)) handle(event);
     // The port holds one byte: a quick tap polled in one go would have its
     // release overwrite the press unseen, so one key event goes in per pump.
-    if (!keys_.empty()) {
+    if (!keys_.empty() && !ended_) {
         auto [key, down] = keys_.front();
         keys_.pop_front();
         if (down) machine_->keyboard().press(key);
         else machine_->keyboard().release(key);
     }
-    return true;
+    return !quit_;
 }
+
+void Window::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_WINDOWEVENT: exposed_ = true; break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_KeyboardEvent& k = event.key;
+        handle_key(k.keysym.scancode, event.type == SDL_KEYDOWN, k.repeat != 0, (k.keysym.mod & KMOD_CTRL) != 0,
+                   (k.keysym.mod & KMOD_ALT) != 0);
+        break;
+    }
+    default: break;
+    }
+}
+
+void Window::handle_key(int scancode, bool down, bool repeat, bool ctrl, bool alt) {
+    // A hotkey's key is the window's from its press to its release, whatever
+    // the modifiers do in between.
+    if (swallowed_.count(scancode)) {
+        if (!down) {
+            swallowed_.erase(scancode);
+            if (scancode == SDL_SCANCODE_F12 && fast_) set_fast_forward(false);
+        }
+        return;
+    }
+    if (down && !repeat) {
+        Hotkey hotkey = hotkey_for(scancode, ctrl, alt);
+        if (hotkey != Hotkey::None) {
+            swallowed_.insert(scancode);
+            act(hotkey);
+            return;
+        }
+    }
+    vpc::KeyCode key;
+    // Held keys repeat as the PC keyboard's typematic does: the make code again.
+    if (pc_key_for_scancode(scancode, &key)) keys_.push_back({key, down});
+}
+
+void Window::act(Hotkey hotkey) {
+    switch (hotkey) {
+    case Hotkey::FullScreen:
+        if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            fprintf(stderr, "%s: cannot change to full screen: %s\n", setup_.program.c_str(), SDL_GetError());
+            break;
+        }
+        fullscreen_ = !fullscreen_;
+        exposed_ = true;
+        say(fullscreen_ ? "full screen" : "windowed");
+        break;
+    case Hotkey::Screenshot: screenshot(); break;
+    case Hotkey::Record: toggle_recording(); break;
+    case Hotkey::Pause:
+        if (!ended_) set_paused(!paused_);
+        break;
+    case Hotkey::FastForward:
+        if (!ended_ && !paused_) set_fast_forward(true);
+        break;
+    case Hotkey::Quit:
+        say("quit");
+        quit_ = true;
+        break;
+    case Hotkey::Help:
+        help_shown_ = !help_shown_;
+        exposed_ = true;
+        say(help_shown_ ? "help shown" : "help hidden");
+        break;
+    case Hotkey::Monitor: toggle_monitor(); break;
+    case Hotkey::None: break;
+    }
+}
+
+void Window::set_paused(bool on) {
+    paused_ = on;
+    if (setup_.device) setup_.device->hold(on);
+    // Wall time went by that virtual time did not: pacing starts afresh.
+    if (!on && setup_.realtime && !fast_) machine_->clock().set_realtime(true);
+    say(on ? "paused" : "resumed");
+    update_title();
+}
+
+void Window::set_fast_forward(bool on) {
+    fast_ = on;
+    if (setup_.realtime) machine_->clock().set_realtime(!on);
+    say(on ? "fast forward" : "normal speed");
+    update_title();
+}
+
+void Window::toggle_monitor() {
+    monitor_shown_ = !monitor_shown_;
+    if (setup_.tap) setup_.tap->set_metering(monitor_shown_);
+    if (monitor_shown_) {
+        monitor_->clear();
+        int peaks[2];
+        if (setup_.tap) setup_.tap->take_peaks(peaks);
+    }
+    if (!fullscreen_) {
+        // The window grows or shrinks by the panel at the scale it has, as far as the desktop allows.
+        int w, h;
+        SDL_GetWindowSize(window_, &w, &h);
+        int scale = h / screen_h < 1 ? 1 : h / screen_h;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0) {
+            while (scale > 1 && (logical_width() * scale > usable.w || screen_h * scale > usable.h)) --scale;
+        }
+        SDL_SetWindowMinimumSize(window_, screen_w, screen_h);
+        SDL_SetWindowSize(window_, logical_width() * scale, screen_h * scale);
+    }
+    exposed_ = true;
+    say(monitor_shown_ ? "monitor shown" : "monitor hidden");
+}
+
+void Window::screenshot() {
+    std::string error;
+    std::string path = claim_capture_name(setup_.capture_dir, setup_.program, "png", &error);
+    if (path.empty() || !write_screenshot(machine_->vga(), path, &error)) {
+        fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
+        return;
+    }
+    say("saved " + path);
+}
+
+void Window::toggle_recording() {
+    std::string error;
+    AudioTap* tap = setup_.tap;
+    if (tap && tap->recording()) {
+        std::string path = tap->recording_path();
+        if (tap->stop_recording(&error)) say("saved " + path);
+        else fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
+        update_title();
+        return;
+    }
+    if (!tap || ended_) return;
+    std::string path = claim_capture_name(setup_.capture_dir, setup_.program, "wav", &error);
+    if (path.empty() || !tap->start_recording(path, &error)) {
+        fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
+        return;
+    }
+    say("recording " + path);
+    update_title();
+}
+
+// ---- the run -----------------------------------------------------------------
 
 void Window::pump(void* context, uint64_t now_us) {
     auto* self = static_cast<Window*>(context);
@@ -147,9 +298,120 @@ void Window::pump(void* context, uint64_t now_us) {
     if (wall - self->last_pump_ms_ < min_wall_interval_ms) return;
     self->last_pump_ms_ = wall;
     if (!self->poll_events()) throw vpc::RunStopped{};
+    // Paused: virtual time stands still here, in the clock's own callback.
+    while (self->paused_) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, idle_wait_ms)) {
+            self->handle(event);
+            while (SDL_PollEvent(&event)) self->handle(event);
+        }
+        if (self->quit_ || self->signalled()) throw vpc::RunStopped{};
+        self->refresh(false);
+    }
+    self->update_title();
+    self->refresh(false);
+}
+
+void Window::ended(int status) {
+    ended_ = true;
+    status_ = status;
+    paused_ = false;
+    keys_.clear();
+    std::string error;
+    if (setup_.tap && setup_.tap->recording()) {
+        std::string path = setup_.tap->recording_path();
+        if (setup_.tap->stop_recording(&error)) say("saved " + path);
+        else fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
+    }
+    update_title();
+    refresh(true);
+}
+
+bool Window::signalled() const { return setup_.signals && setup_.signals->caught(); }
+
+void Window::linger() {
+    while (!quit_ && !signalled()) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, idle_wait_ms)) {
+            handle(event);
+            while (SDL_PollEvent(&event)) handle(event);
+        }
+        refresh(false);
+    }
+}
+
+void Window::update_title() {
+    std::string state;
+    if (ended_) {
+        state = "ended with status " + std::to_string(status_);
+    } else {
+        std::string playing = watch_.look(pc::host::open_machine_streams(), machine_->clock().now());
+        state = playing.empty() ? "browsing" : "playing " + playing;
+        if (paused_) state = "paused (" + state + ")";
+        else if (fast_) state += " (fast forward)";
+    }
+    if (setup_.tap && setup_.tap->recording()) state += ", recording";
+    std::string title = setup_.program + " - " + state + " - D: " + setup_.drive_d;
+    if (title == title_) return;
+    title_ = title;
+    SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+// ---- drawing -----------------------------------------------------------------
+
+void Window::refresh(bool force) {
+    const vpc::Vga& vga = machine_->vga();
     // The screen mostly stands still: draw only after a drawing call.
-    const vpc::Vga& vga = self->machine_->vga();
-    if (self->exposed_ || vga.changes() != self->shown_changes_) self->present(vga);
+    bool changed = vga.changes() != shown_changes_;
+    if (!force && !changed && !exposed_ && !monitor_shown_) return;
+    if (monitor_shown_) {
+        uint64_t wall = SDL_GetTicks64();
+        double seconds = last_frame_ms_ ? double(wall - last_frame_ms_) / 1000.0 : 0.0;
+        last_frame_ms_ = wall;
+        int peaks[2] = {0, 0};
+        if (setup_.tap) setup_.tap->take_peaks(peaks);
+        vpc::vs1001::Board* board = machine_->board();
+        vpc::vs1001::BoardStatus status;
+        if (board) board->status(&status);
+        monitor_->update(board ? &status : nullptr, peaks, seconds);
+    }
+    if (changed) {
+        shown_.assign(vga.pixels(), vga.pixels() + size_t(screen_w) * screen_h);
+        shown_changes_ = vga.changes();
+    }
+    present();
+}
+
+void Window::present() {
+    memcpy(screen_.pixels(), shown_.data(), shown_.size());
+    if (help_shown_) draw_help(screen_, help_);
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i)
+        colours[i] = 0xFF000000u | uint32_t(vpc::vga_palette[i][0]) << 16 |
+                     uint32_t(vpc::vga_palette[i][1]) << 8 | vpc::vga_palette[i][2];
+    void* target;
+    int pitch;
+    if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
+    const uint8_t* panel = monitor_->canvas().pixels();
+    for (int y = 0; y < screen_h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + y * pitch);
+        const uint8_t* source = screen_.pixels() + y * screen_w;
+        for (int x = 0; x < screen_w; ++x) row[x] = colours[source[x] & 15];
+        if (!monitor_shown_) continue;
+        const uint8_t* side = panel + y * BoardMonitor::width;
+        for (int x = 0; x < BoardMonitor::width; ++x) row[screen_w + x] = colours[side[x] & 15];
+    }
+    SDL_UnlockTexture(texture_);
+    exposed_ = false;
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    Placement p = place(out_w, out_h, logical_width(), screen_h);
+    SDL_Rect source{0, 0, logical_width(), screen_h};
+    SDL_Rect dest{p.x, p.y, p.w, p.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, &source, &dest);
+    SDL_RenderPresent(renderer_);
 }
 
 }  // namespace app

@@ -1,17 +1,24 @@
-// The player's window: the 640x480 screen at the largest whole scale that
-// fits, keys into the keyboard controller. Pumped from a clock timer, on the
-// program's own thread.
+// The player's window: the 640x480 screen, with the board monitor beside it
+// on demand, at the largest whole scale that fits; keys into the keyboard
+// controller, all but the window's own hotkeys. Pumped from a clock timer,
+// on the program's own thread.
 #pragma once
 #include <stdint.h>
-#include <memory>
 #include <deque>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
+#include "app/canvas.h"
+#include "app/hotkeys.h"
+#include "app/stream_watch.h"
 #include "vpc/keyboard.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 namespace vpc {
 class Machine;
@@ -20,10 +27,27 @@ class Vga;
 
 namespace app {
 
+class AudioTap;
+class BoardMonitor;
+class SdlAudioSink;
+class StopOnSignal;
+
+struct WindowSetup {
+    std::string program;                    // the title, the capture names
+    std::string drive_d;                    // the host directory, for the title
+    std::string capture_dir = ".";          // screenshots and recordings
+    std::vector<std::string> program_keys;  // the program's keys in words, for the help
+    std::string no_board = "no board";      // the monitor's word for a machine without a virtual board
+    bool realtime = true;                   // the clock's mode, which fast forward suspends
+    AudioTap* tap = nullptr;                // the board's audio, for recording and the meters
+    SdlAudioSink* device = nullptr;         // stopped while paused
+    const StopOnSignal* signals = nullptr;  // a signal ends a pause or an ended window too
+};
+
 class Window {
 public:
     // Null (with the reason) when no display can be opened.
-    static std::unique_ptr<Window> open(const std::string& title, std::string* error);
+    static std::unique_ptr<Window> open(WindowSetup setup, std::string* error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -31,25 +55,66 @@ public:
     // Arms a timer on the machine's clock that presents the screen and feeds
     // keys; closing the window ends the run (vpc::RunStopped).
     void attach(vpc::Machine& machine);
-    void present(const vpc::Vga& vga);
+
+    // The program ended by itself: a recording is saved, the title says so.
+    void ended(int status);
+    // Keeps the last screen up until the window is closed.
+    void linger();
 
     // Whole-number scale for a 640x480 screen on a desktop of this size, at least 1.
     static int scale_for(int desktop_width, int desktop_height);
 
-private:
-    Window() = default;
-    static void pump(void* self, uint64_t now_us);
-    bool poll_events();  // false once the window is closed
+    // Where a picture of logical size goes in an output: at the largest whole
+    // scale when at least 1 fits, else shrunk; aspect kept, centred.
+    struct Placement {
+        int x, y, w, h;
+    };
+    static Placement place(int output_w, int output_h, int logical_w, int logical_h);
 
+private:
+    explicit Window(WindowSetup setup);
+    static void pump(void* self, uint64_t now_us);
+    bool poll_events();  // false once the window is to close
+    void handle(const SDL_Event& event);
+    void handle_key(int scancode, bool down, bool repeat, bool ctrl, bool alt);
+    void act(Hotkey hotkey);
+    void set_paused(bool on);
+    void set_fast_forward(bool on);
+    void toggle_monitor();
+    void screenshot();
+    void toggle_recording();
+    void update_title();
+    void refresh(bool force);
+    void present();
+    int logical_width() const;
+    bool signalled() const;
+
+    WindowSetup setup_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     vpc::Machine* machine_ = nullptr;
     int timer_ = -1;
     uint64_t last_pump_ms_ = 0;
+    uint64_t last_frame_ms_ = 0;
     std::deque<std::pair<vpc::KeyCode, bool>> keys_;  // host key events not yet passed on (true: down)
-    uint64_t shown_changes_ = 0;  // the screen's change count when last presented
-    bool exposed_ = true;         // the window needs drawing whatever the screen holds
+    std::set<int> swallowed_;                          // hotkeys held down, whose release is the window's too
+    std::vector<uint8_t> shown_;                       // the program's screen as last presented
+    uint64_t shown_changes_ = UINT64_MAX;              // the screen's change count then
+    Canvas screen_;                                    // what the left part shows (with the help over it)
+    std::unique_ptr<BoardMonitor> monitor_;
+    std::vector<std::string> help_;
+    StreamWatch watch_;
+    std::string title_;
+    bool exposed_ = true;  // the window needs drawing whatever the screen holds
+    bool fullscreen_ = false;
+    bool monitor_shown_ = false;
+    bool help_shown_ = false;
+    bool paused_ = false;
+    bool fast_ = false;
+    bool quit_ = false;
+    bool ended_ = false;
+    int status_ = 0;
 };
 
 }  // namespace app

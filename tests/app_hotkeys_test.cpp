@@ -1,0 +1,110 @@
+// The window's own keys and what they make, without a display: which key
+// combinations are hotkeys, the names captures get, where the picture goes,
+// and the line a run's end leaves on stderr.
+#include <gtest/gtest.h>
+#include <SDL_scancode.h>
+#include <string>
+#include "app/capture_name.h"
+#include "app/end_report.h"
+#include "app/hotkeys.h"
+#include "app/window.h"
+#include "support/core_support.h"
+
+namespace {
+
+using app::Hotkey;
+
+TEST(Hotkeys, OnlyTheExactCombinationIsTheWindows) {
+    const struct {
+        SDL_Scancode key;
+        bool ctrl, alt;
+        Hotkey hotkey;
+    } cases[] = {
+        {SDL_SCANCODE_RETURN, false, true, Hotkey::FullScreen},
+        {SDL_SCANCODE_F5, true, false, Hotkey::Screenshot},
+        {SDL_SCANCODE_F6, true, false, Hotkey::Record},
+        {SDL_SCANCODE_PAUSE, false, true, Hotkey::Pause},
+        {SDL_SCANCODE_F12, false, true, Hotkey::FastForward},
+        {SDL_SCANCODE_F9, true, false, Hotkey::Quit},
+        {SDL_SCANCODE_F1, true, false, Hotkey::Help},
+        {SDL_SCANCODE_F3, true, false, Hotkey::Monitor},
+        // The program's own keys, with or without modifiers.
+        {SDL_SCANCODE_RETURN, false, false, Hotkey::None},
+        {SDL_SCANCODE_RETURN, true, false, Hotkey::None},
+        {SDL_SCANCODE_F5, false, false, Hotkey::None},
+        {SDL_SCANCODE_F5, true, true, Hotkey::None},
+        {SDL_SCANCODE_F12, false, false, Hotkey::None},
+        {SDL_SCANCODE_F1, false, false, Hotkey::None},
+        {SDL_SCANCODE_PAUSE, false, false, Hotkey::None},
+        {SDL_SCANCODE_1, true, false, Hotkey::None},
+        {SDL_SCANCODE_ESCAPE, false, true, Hotkey::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::hotkey_for(c.key, c.ctrl, c.alt), c.hotkey)
+            << "scancode " << c.key << " ctrl " << c.ctrl << " alt " << c.alt;
+    EXPECT_EQ(app::hotkey_help().size(), 8u);
+}
+
+TEST(CaptureNames, OnePastTheHighestOfTheirKind) {
+    core_test::TempDir dir;
+    std::string error;
+    EXPECT_EQ(app::claim_capture_name(dir.root(), "kuvo", "png", &error), dir.path("kuvo_000.png")) << error;
+    EXPECT_EQ(app::claim_capture_name(dir.root(), "kuvo", "png", &error), dir.path("kuvo_001.png"));
+    // Numbers of another kind, other names and gaps below do not count.
+    for (const char* other : {"kuvo_007.wav", "kuvo_9.png", "kuvo_01x.png", "other_050.png", "kuvo_020.png.bak"})
+        dir.file(other);
+    dir.remove("kuvo_000.png");
+    EXPECT_EQ(app::claim_capture_name(dir.root(), "kuvo", "png", &error), dir.path("kuvo_002.png"));
+    EXPECT_EQ(app::claim_capture_name(dir.root(), "kuvo", "wav", &error), dir.path("kuvo_008.wav"));
+    dir.file("kuvo_999.png");
+    EXPECT_EQ(app::claim_capture_name(dir.root(), "kuvo", "png", &error), dir.path("kuvo_1000.png"));
+    // The name is taken at once: an empty file until written.
+    EXPECT_EQ(core_test::read_file(dir.path("kuvo_1000.png")), "");
+
+    EXPECT_EQ(app::claim_capture_name(dir.path("missing"), "kuvo", "png", &error), "");
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    std::string why;
+    EXPECT_TRUE(app::usable_capture_dir(dir.root(), &why)) << why;
+    EXPECT_FALSE(app::usable_capture_dir(dir.path("missing"), &why));
+    EXPECT_FALSE(app::usable_capture_dir(dir.path("kuvo_999.png"), &why));
+    EXPECT_NE(why.find("Not a directory"), std::string::npos) << why;
+}
+
+TEST(WindowPlacement, WholeScaleWhenItFitsElseShrunkWithItsAspect) {
+    const struct {
+        int out_w, out_h, logical_w, logical_h;
+        app::Window::Placement p;
+    } cases[] = {
+        {640, 480, 640, 480, {0, 0, 640, 480}},
+        {1920, 1080, 640, 480, {320, 60, 1280, 960}},      // full HD: twice, letterboxed
+        {1919, 1440, 640, 480, {319, 240, 1280, 960}},     // whole scale, not the largest fraction
+        {1920, 1080, 960, 480, {0, 60, 1920, 960}},        // with the monitor beside
+        {320, 480, 640, 480, {0, 120, 320, 240}},           // too small: shrunk
+        {640, 100, 640, 480, {253, 0, 133, 100}},
+        {0, 0, 640, 480, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        app::Window::Placement p = app::Window::place(c.out_w, c.out_h, c.logical_w, c.logical_h);
+        EXPECT_EQ(p.x, c.p.x) << c.out_w << "x" << c.out_h;
+        EXPECT_EQ(p.y, c.p.y) << c.out_w << "x" << c.out_h;
+        EXPECT_EQ(p.w, c.p.w) << c.out_w << "x" << c.out_h;
+        EXPECT_EQ(p.h, c.p.h) << c.out_w << "x" << c.out_h;
+    }
+}
+
+TEST(EndReport, StatusAndTheLastLineWithText) {
+    const struct {
+        std::string tail;
+        const char* line;
+    } cases[] = {
+        {"\nWrong format of a stream.\n", "kuvo: ended with status 1: Wrong format of a stream."},
+        {"  00:03", "kuvo: ended with status 1: 00:03"},
+        {"VOL: 12\n\n   \n", "kuvo: ended with status 1: VOL: 12"},
+        {"", "kuvo: ended with status 1"},
+        {"\n \x07\n", "kuvo: ended with status 1"},
+        {"\x8f\xe0\xa8\xa2\xa5\xe2\r\n", "kuvo: ended with status 1: Привет"},  // code page 866
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::end_report("kuvo", 1, c.tail), c.line);
+}
+
+}  // namespace
