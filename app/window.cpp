@@ -8,10 +8,10 @@
 #include "app/board_monitor.h"
 #include "app/capture_name.h"
 #include "app/help_overlay.h"
+#include "app/key_router.h"
 #include "app/outputs.h"
 #include "app/quiet_stderr.h"
 #include "app/sdl_audio.h"
-#include "app/sdl_keymap.h"
 #include "app/signals.h"
 #include "runtime/host/host_files.h"
 #include "vpc/machine.h"
@@ -164,26 +164,10 @@ void Window::handle(const SDL_Event& event) {
 }
 
 void Window::handle_key(int scancode, bool down, bool repeat, bool ctrl, bool alt) {
-    // A hotkey's key is the window's from its press to its release, whatever
-    // the modifiers do in between.
-    if (swallowed_.count(scancode)) {
-        if (!down) {
-            swallowed_.erase(scancode);
-            if (scancode == SDL_SCANCODE_F12 && fast_) set_fast_forward(false);
-        }
-        return;
-    }
-    if (down && !repeat) {
-        Hotkey hotkey = hotkey_for(scancode, ctrl, alt);
-        if (hotkey != Hotkey::None) {
-            swallowed_.insert(scancode);
-            act(hotkey);
-            return;
-        }
-    }
-    vpc::KeyCode key;
-    // Held keys repeat as the PC keyboard's typematic does: the make code again.
-    if (pc_key_for_scancode(scancode, &key)) keys_.push_back({key, down});
+    KeyRouter::Route r = router_.route(scancode, down, repeat, ctrl, alt);
+    if (r.pressed != Hotkey::None) act(r.pressed);
+    if (r.released == Hotkey::FastForward && fast_) set_fast_forward(false);
+    if (r.to_pc) keys_.push_back({r.key, r.down});
 }
 
 void Window::act(Hotkey hotkey) {

@@ -6,12 +6,12 @@
 #include <stdint.h>
 #include <deque>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 #include "app/canvas.h"
 #include "app/hotkeys.h"
+#include "app/key_router.h"
 #include "app/stream_watch.h"
 #include "vpc/keyboard.h"
 
@@ -98,7 +98,7 @@ private:
     uint64_t last_pump_ms_ = 0;
     uint64_t last_frame_ms_ = 0;
     std::deque<std::pair<vpc::KeyCode, bool>> keys_;  // host key events not yet passed on (true: down)
-    std::set<int> swallowed_;                          // hotkeys held down, whose release is the window's too
+    KeyRouter router_;
     std::vector<uint8_t> shown_;                       // the program's screen as last presented
     uint64_t shown_changes_ = UINT64_MAX;              // the screen's change count then
     Canvas screen_;                                    // what the left part shows (with the help over it)

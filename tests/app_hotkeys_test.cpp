@@ -7,6 +7,7 @@
 #include "app/capture_name.h"
 #include "app/end_report.h"
 #include "app/hotkeys.h"
+#include "app/key_router.h"
 #include "app/window.h"
 #include "support/core_support.h"
 
@@ -43,6 +44,52 @@ TEST(Hotkeys, OnlyTheExactCombinationIsTheWindows) {
         EXPECT_EQ(app::hotkey_for(c.key, c.ctrl, c.alt), c.hotkey)
             << "scancode " << c.key << " ctrl " << c.ctrl << " alt " << c.alt;
     EXPECT_EQ(app::hotkey_help().size(), 8u);
+}
+
+// Host key events in order, and what becomes of each: a hotkey acted on or
+// let go, a key for the PC (its make code, down or up), or nothing.
+TEST(KeyRouter, NoCodeOfAHotkeysKeyReachesThePc) {
+    struct Event {
+        SDL_Scancode key;
+        bool down, repeat, ctrl, alt;
+        const char* expect;  // "hotkey N", "released N", "pc XX down|up", "-"
+    };
+    auto show = [](const app::KeyRouter::Route& r) -> std::string {
+        char text[32];
+        if (r.pressed != Hotkey::None) snprintf(text, sizeof text, "hotkey %d", int(r.pressed));
+        else if (r.released != Hotkey::None) snprintf(text, sizeof text, "released %d", int(r.released));
+        else if (r.to_pc) snprintf(text, sizeof text, "pc %02X %s", r.key.make, r.down ? "down" : "up");
+        else snprintf(text, sizeof text, "-");
+        return text;
+    };
+    const int screenshot = int(Hotkey::Screenshot), fast = int(Hotkey::FastForward);
+    std::string shot = "hotkey " + std::to_string(screenshot), ff = "hotkey " + std::to_string(fast);
+    std::string ff_off = "released " + std::to_string(fast), shot_off = "released " + std::to_string(screenshot);
+    const Event events[] = {
+        // Ctrl+F5, Ctrl let go first: Ctrl is the PC's, F5 the window's to the end.
+        {SDL_SCANCODE_LCTRL, true, false, true, false, "pc 1D down"},
+        {SDL_SCANCODE_F5, true, false, true, false, shot.c_str()},
+        {SDL_SCANCODE_F5, true, true, true, false, "-"},
+        {SDL_SCANCODE_LCTRL, false, false, false, false, "pc 1D up"},
+        {SDL_SCANCODE_F5, true, true, false, false, "-"},
+        {SDL_SCANCODE_F5, false, false, false, false, shot_off.c_str()},
+        // Alt+F12 held, a program key in between, then let go.
+        {SDL_SCANCODE_F12, true, false, false, true, ff.c_str()},
+        {SDL_SCANCODE_A, true, false, false, true, "pc 1E down"},
+        {SDL_SCANCODE_A, false, false, false, true, "pc 1E up"},
+        {SDL_SCANCODE_F12, false, false, false, true, ff_off.c_str()},
+        // F5 alone, and a key that was down before Ctrl, are the program's.
+        {SDL_SCANCODE_F5, true, false, false, false, "pc 3F down"},
+        {SDL_SCANCODE_F5, true, true, true, false, "pc 3F down"},
+        {SDL_SCANCODE_F5, false, false, true, false, "pc 3F up"},
+        {SDL_SCANCODE_RETURN, true, false, false, false, "pc 1C down"},
+        {SDL_SCANCODE_RETURN, false, false, false, false, "pc 1C up"},
+    };
+    app::KeyRouter router;
+    for (size_t i = 0; i < sizeof events / sizeof events[0]; ++i) {
+        const Event& e = events[i];
+        EXPECT_EQ(show(router.route(e.key, e.down, e.repeat, e.ctrl, e.alt)), e.expect) << "event " << i;
+    }
 }
 
 TEST(CaptureNames, OnePastTheHighestOfTheirKind) {
