@@ -1,11 +1,12 @@
 """The drive-D tree of the player's screen tests, made twice: as a host
 directory for the host build's --drive-d, and as a FAT floppy image for
-DOSBox, whose entries are made in the order the host lists them (by DOS
-name), so that both list the same entries in the same order."""
+DOSBox (fat_image.py), whose entries are made in the order the host lists
+them (by DOS name), so that both list the same entries in the same order."""
 
 import os
 import shutil
-import subprocess
+
+import fat_image
 
 # A small real stream to start every MP3 file with: the header report reads
 # its first three bytes, and with nothing on the port nothing decodes it.
@@ -58,22 +59,9 @@ def write_host(root, files):
 def write_floppy(image, files, workdir):
     """A 2.88 MB FAT floppy; in each directory the entries are made in
     sorted order, the order the host lists them in."""
-    env = dict(os.environ, MTOOLS_SKIP_CHECK="1")
-    if os.path.exists(image):
-        os.remove(image)
-    subprocess.run(["mkfs.fat", "-C", image, "2880"], check=True, env=env,
-                   stdout=subprocess.DEVNULL)
     staging = os.path.join(workdir, "staging")
-    os.makedirs(staging, exist_ok=True)
-    for path in sorted(files, key=lambda p: p.split("/")):
-        target = "::/" + path
-        if files[path] is None:
-            subprocess.run(["mmd", "-i", image, target], check=True, env=env)
-        else:
-            source = os.path.join(staging, "file")
-            with open(source, "wb") as f:
-                f.write(files[path])
-            subprocess.run(["mcopy", "-i", image, source, target], check=True, env=env)
+    write_host(staging, files)
+    fat_image.write_floppy(staging, image)
     shutil.rmtree(staging)
 
 
