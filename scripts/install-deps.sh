@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libmpg123-dev libsdl2-dev libpng-dev libsoxr-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux help2man
-  dosbox xvfb xdotool mtools dosfstools
+  dosbox xvfb xdotool libx11-dev mtools dosfstools
   sox lame mpg123 bc time
   clang libclang-rt-14-dev
 )

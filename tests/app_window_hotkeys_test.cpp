@@ -1,0 +1,265 @@
+// The window as a user meets it, in a real window on an X server of the
+// test's own, typed into with xdotool: each hotkey's effect, the program's
+// screen untouched by all of them, the board monitor's pixels against a
+// picture drawn here from the same fonts, and a run's end that stays on screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+#include "gfx/fonts.h"
+#include "support/app_support.h"
+#include "support/core_support.h"
+#include "support/x_display.h"
+#include "vpc/vga.h"
+
+namespace {
+
+using app_test::Picture;
+
+uint32_t rgb(int colour) {
+    const uint8_t* c = vpc::vga_palette[colour];
+    return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+}
+
+bool wait_until(const std::function<bool()>& done, double timeout_s) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0, to;
+    while ((to = text.find('\n', from)) != std::string::npos) {
+        lines.push_back(text.substr(from, to - from));
+        from = to + 1;
+    }
+    return lines;
+}
+
+// Text in the console's 8x16 glyphs, whole cells, as the reference draws it.
+void draw_text(Picture& p, int x, int y, const std::string& text, int fg, int bg) {
+    for (unsigned char ch : text) {
+        for (int row = 0; row < 16; ++row)
+            for (int col = 0; col < 8; ++col)
+                p.pixels[size_t(y + row) * size_t(p.width) + size_t(x + col)] =
+                    rgb((gfx::font8x16[ch][row] & (0x80 >> col)) ? fg : bg);
+        x += 8;
+    }
+}
+
+// The part of `p` at (x, y), w by h.
+Picture crop(const Picture& p, int x, int y, int w, int h) {
+    Picture part{w, h, {}};
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) part.pixels.push_back(p.at(x + col, y + row));
+    return part;
+}
+
+int differing(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+    return n;
+}
+
+// The monitor panel with nothing but its heading, a state in its colour
+// and the hint at the foot.
+Picture monitor_frame(const std::string& state, int colour) {
+    Picture p{320, 480, std::vector<uint32_t>(320 * 480, rgb(0))};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 320; ++x) p.pixels[size_t(y) * 320 + size_t(x)] = rgb(1);
+    draw_text(p, 8, 0, "BOARD MONITOR", 15, 1);
+    draw_text(p, 8, 16, state, colour, 0);
+    draw_text(p, 8, 464, "Ctrl+F3 hides this panel", 8, 0);
+    return p;
+}
+
+// A window on `x`, software drawn, no sound. The libraries under SDL's X11
+// side (D-Bus among them) keep memory to the end, which a leak check of the
+// whole process would count against the program.
+std::vector<std::string> window_env(const app_test::XServer& x) {
+    return {x.env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
+            "ASAN_OPTIONS=detect_leaks=0"};
+}
+
+// One windowed kuvo on its own display, with what it prints at hand.
+struct WindowRun {
+    app_test::XServer& x;
+    core_test::TempDir& dir;
+    app_test::Background kuvo;
+    std::string window;
+
+    WindowRun(app_test::XServer& server, core_test::TempDir& d, const std::vector<std::string>& args)
+        : x(server),
+          dir(d),
+          kuvo(core_test::bin("kuvo"), args, d.root(), window_env(server)) {
+        wait_until([&] { return !(window = x.xdotool("search --onlyvisible --name '^kuvo - '")).empty(); }, 30);
+        window = window.substr(0, window.find('\n'));
+    }
+
+    std::string title() const { return x.xdotool("getwindowname " + window); }
+    std::string out() const { return core_test::read_file(dir.path(".stdout")); }
+    void key(const std::string& keys) const { x.xdotool("windowfocus --sync " + window + " " + keys); }
+    // Types `keys`, then waits for `line` to be the last one printed.
+    bool hotkey(const std::string& keys, const std::string& line) const {
+        size_t before = lines_of(out()).size();
+        key(keys);
+        return wait_until(
+            [&] {
+                auto lines = lines_of(out());
+                return lines.size() > before && lines.back() == line;
+            },
+            10);
+    }
+    Picture grab() const { return x.grab(std::stoul(window)); }
+};
+
+class WindowHotkeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (x.display().empty()) FAIL() << "no X server (Xvfb) could be started";
+    }
+    app_test::XServer x;
+    core_test::TempDir dir;
+};
+
+TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
+    // Drive D: a directory first in the listing (a leaked Enter would open it)
+    // and a stream of known format long enough to watch it play.
+    std::string song;
+    for (int i = 0; i < 5; ++i) song += core_test::read_file(std::string(KUVO_FIXTURES) + "/stereo-44k-128.mp3");
+    dir.file("d/SUB/X.TXT", "x");
+    dir.file("d/SONG.MP3", song);
+    dir.dir("cap");
+    std::string d = dir.path("d"), cap = dir.path("cap");
+    WindowRun run(x, dir,
+                  {"--drive-d", d, "--capture-dir", cap, "--keys", "300ms Right 5s dump:t5.txt 60s dump:t65.txt"});
+    ASSERT_FALSE(run.window.empty()) << run.kuvo.err();
+    EXPECT_EQ(run.title(), "kuvo - browsing - D: " + d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+    // Screenshot: the next free name.
+    ASSERT_TRUE(run.hotkey("key ctrl+F5", "saved " + cap + "/kuvo_000.png")) << run.out() << run.kuvo.err();
+
+    // Pause: virtual time stands still, so the script's step at 5.3 s waits.
+    ASSERT_FALSE(exists(dir.path("t5.txt"))) << "too slow to pause in time";
+    ASSERT_TRUE(run.hotkey("key alt+Pause", "paused"));
+    EXPECT_EQ(run.title(), "kuvo - paused (browsing) - D: " + d);
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    EXPECT_FALSE(exists(dir.path("t5.txt"))) << "virtual time went on while paused";
+    ASSERT_TRUE(run.hotkey("key alt+Pause", "resumed"));
+    EXPECT_TRUE(wait_until([&] { return exists(dir.path("t5.txt")); }, 10)) << "virtual time did not go on";
+
+    // Fast forward while held: a minute of virtual time in a few seconds.
+    ASSERT_TRUE(run.hotkey("keydown alt+F12", "fast forward"));
+    EXPECT_TRUE(wait_until([&] { return exists(dir.path("t65.txt")); }, 20));
+    ASSERT_TRUE(run.hotkey("keyup F12 keyup alt", "normal speed"));
+
+    // Help and full screen on and off; a recording made and saved.
+    Picture before = run.grab();
+    ASSERT_TRUE(run.hotkey("key ctrl+F1", "help shown"));
+    EXPECT_TRUE(wait_until([&] { return differing(run.grab(), before) > 1000; }, 5)) << "no help drawn";
+    ASSERT_TRUE(run.hotkey("key ctrl+F1", "help hidden"));
+    ASSERT_TRUE(run.hotkey("key alt+Return", "full screen"));
+    ASSERT_TRUE(run.hotkey("key alt+Return", "windowed"));
+    ASSERT_TRUE(run.hotkey("key ctrl+F6", "recording " + cap + "/kuvo_000.wav"));
+    EXPECT_EQ(run.title(), "kuvo - browsing, recording - D: " + d);
+    ASSERT_TRUE(run.hotkey("key ctrl+F6", "saved " + cap + "/kuvo_000.wav"));
+    EXPECT_EQ(app_test::parse_wav(core_test::read_file(cap + "/kuvo_000.wav")).error, "");
+
+    // None of it reached the program: its screen is as a headless run's with
+    // the same keys.
+    ASSERT_TRUE(run.hotkey("key ctrl+F5", "saved " + cap + "/kuvo_001.png"));
+    EXPECT_EQ(core_test::read_file(cap + "/kuvo_001.png"), core_test::read_file(cap + "/kuvo_000.png"));
+    core_test::TempDir headless;
+    auto h = core_test::run_process(core_test::bin("kuvo"),
+                                    {"--headless", "--drive-d", d, "--keys", "300ms Right 1s", "--screenshot", "h.png"},
+                                    headless);
+    EXPECT_EQ(h.status, 0);
+    EXPECT_EQ(core_test::read_file(headless.path("h.png")), core_test::read_file(cap + "/kuvo_000.png"));
+
+    // Playing: the title names the file; the monitor shows the stream as the
+    // board's decoder found it.
+    run.key("key Right");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.key("key Return");
+    EXPECT_TRUE(wait_until([&] { return run.title() == "kuvo - playing SONG.MP3 - D: " + d; }, 10)) << run.title();
+    ASSERT_TRUE(run.hotkey("key ctrl+F3", "monitor shown"));
+    // Rows of the panel beside the 640 pixels of the screen, drawn here.
+    Picture expected = monitor_frame("playing", 10);
+    draw_text(expected, 8, 128, "MPEG 1 Layer III", 15, 0);
+    draw_text(expected, 8, 144, "128 kbit/s 44100 Hz stereo", 15, 0);
+    const std::pair<int, int> rows[] = {{0, 39}, {16, 7}, {128, 16}, {144, 26}, {464, 24}};  // y, characters
+    std::string wrong;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            Picture window = run.grab();
+            if (window.width != 960 || window.height != 480) {
+                wrong = "the window did not grow by the panel";
+                return false;
+            }
+            Picture panel = crop(window, 640, 0, 320, 480);
+            for (auto [y, w] : rows) {
+                if (differing(crop(panel, 0, y, 8 + 8 * w, 16), crop(expected, 0, y, 8 + 8 * w, 16)) != 0) {
+                    wrong = "the panel's row at y " + std::to_string(y);
+                    return false;
+                }
+            }
+            return true;
+        },
+        5))
+        << wrong;
+    ASSERT_TRUE(run.hotkey("key ctrl+F3", "monitor hidden"));
+
+    ASSERT_TRUE(run.hotkey("key ctrl+F9", "quit"));
+    EXPECT_EQ(run.kuvo.wait(20), 0) << run.kuvo.err();
+}
+
+TEST_F(WindowHotkeys, AnEndedRunStaysWithItsStatusUntilClosed) {
+    dir.file("bad/BAD.MP3", "not an mpeg stream at all");
+    std::string bad = dir.path("bad");
+    std::vector<std::string> args = {"--port", "none", "--drive-d", bad, "--keys", "300ms Right 300ms Enter"};
+    {
+        WindowRun run(x, dir, args);
+        ASSERT_FALSE(run.window.empty()) << run.kuvo.err();
+        EXPECT_TRUE(wait_until([&] { return run.title() == "kuvo - ended with status 1 - D: " + bad; }, 20))
+            << run.title();
+        EXPECT_EQ(run.kuvo.wait(1), -1) << "the window closed by itself";
+        EXPECT_EQ(run.kuvo.err(), "kuvo: ended with status 1: Wrong format of a stream.\n");
+
+        // The monitor of a PC without a board says so, and nothing else.
+        ASSERT_TRUE(run.hotkey("key ctrl+F3", "monitor shown"));
+        Picture expected = monitor_frame("no board", 12);
+        Picture panel;
+        EXPECT_TRUE(wait_until(
+            [&] {
+                Picture window = run.grab();
+                if (window.width != 960) return false;
+                panel = crop(window, 640, 0, 320, 480);
+                return differing(panel, expected) == 0;
+            },
+            5))
+            << differing(panel, expected) << " pixels differ";
+        ASSERT_TRUE(run.hotkey("key ctrl+F9", "quit"));
+        EXPECT_EQ(run.kuvo.wait(20), 1) << "the program's own status";
+    }
+    // --exit-on-end: gone at once, with the same line.
+    app_test::Background gone(core_test::bin("kuvo"), [&] {
+        auto a = args;
+        a.push_back("--exit-on-end");
+        return a;
+    }(), dir.root(), window_env(x));
+    EXPECT_EQ(gone.wait(30), 1);
+    EXPECT_EQ(gone.err(), "kuvo: ended with status 1: Wrong format of a stream.\n");
+}
+
+}  // namespace

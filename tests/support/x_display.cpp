@@ -1,0 +1,66 @@
+#include "support/x_display.h"
+#include <stdio.h>
+#include "support/app_support.h"
+#include "support/core_support.h"
+// Last: Xlib's macros (None, Status, ...) would clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace app_test {
+
+XServer::XServer() {
+    // The server picks a free display itself and says which on stdout.
+    server_ = std::make_unique<Background>(
+        "/usr/bin/Xvfb", std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1600x768x24", "-nolisten", "tcp"},
+        dir_.root(), std::vector<std::string>{});
+    if (!wait_for_file(dir_.path(".stdout"), 20)) return;
+    std::string number = core_test::read_file(dir_.path(".stdout"));
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+    if (number.empty()) return;
+    display_ = ":" + number;
+}
+
+XServer::~XServer() = default;
+
+std::string XServer::xdotool(const std::string& args) const {
+    std::string command = "DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buffer[256];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+namespace {
+// A window that went meanwhile is an empty picture, not the end of the test.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+Picture XServer::grab(unsigned long window) const {
+    Picture picture;
+    XSetErrorHandler(ignore_error);
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) return picture;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, window, &a)) {
+        XImage* image = XGetImage(d, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        if (image) {
+            picture.width = a.width;
+            picture.height = a.height;
+            picture.pixels.resize(size_t(a.width) * size_t(a.height));
+            for (int y = 0; y < a.height; ++y)
+                for (int x = 0; x < a.width; ++x)
+                    picture.pixels[size_t(y) * size_t(a.width) + size_t(x)] =
+                        uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(d);
+    return picture;
+}
+
+}  // namespace app_test
