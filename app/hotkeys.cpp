@@ -22,7 +22,7 @@ const Binding bindings[] = {
     {SDL_SCANCODE_F12, false, true, Hotkey::FastForward, {"Alt+F12", "fast forward while held"}},
     {SDL_SCANCODE_F9, true, false, Hotkey::Quit, {"Ctrl+F9", "quit"}},
     {SDL_SCANCODE_F3, true, false, Hotkey::Monitor, {"Ctrl+F3", "board monitor on / off"}},
-    {SDL_SCANCODE_F1, true, false, Hotkey::Help, {"Ctrl+F1", "this help on / off"}},
+    {SDL_SCANCODE_F1, true, false, Hotkey::Help, {"Ctrl+F1", "help on / off"}},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <CLI/CLI.hpp>
 #include "app/bundled_samples.h"
+#include "app/hotkeys.h"
 #include "vpc/keyboard.h"
 
 #ifndef KUVO_VERSION
@@ -28,17 +29,29 @@ std::string description(const std::string& program) {
 
 // Sections for the end of --help; a line ending in ':' heads a section (and
 // becomes one in the man pages made from this text).
-const char* const player_keys =
-    "Player keys:\n"
-    "  In the browser: the arrows move the highlight; Enter plays an .MP3, enters a\n"
-    "  directory, or goes up on \"..\"; 2 plays the directory's tagged MP3s as a\n"
-    "  playlist. Browser keys act only every 49001 passes of the player's loop\n"
-    "  (about 49 ms of virtual time), so leave 100 ms or more between them in a\n"
-    "  key script.\n"
-    "  While playing: Esc stops (a playlist goes on with its next entry); 1 quits\n"
-    "  with exit status 1; I / U louder / quieter; L / K enhancer on / off; P / O\n"
-    "  surround on / off; Up / Down the previous / next playlist entry.\n"
-    "\n";
+std::string player_keys_section(const std::vector<std::string>& keys) {
+    if (keys.empty()) return "";
+    std::string text = "Player keys:\n";
+    for (const std::string& line : keys) text += "  " + line + "\n";
+    return text +
+           "  Browser keys act only every 49001 passes of the player's loop (about 49 ms\n"
+           "  of virtual time), so leave 100 ms or more between them in a key script.\n"
+           "\n";
+}
+
+// The window's own keys, which the program never sees.
+std::string window_keys_section() {
+    std::string text = "Window keys:\n";
+    for (const HotkeyHelp& h : hotkey_help()) {
+        std::string keys = h.keys;
+        keys.resize(12, ' ');
+        text += "  " + keys + h.action + "\n";
+    }
+    return text +
+           "  Each prints one line on stdout when it acts. When the program ends by itself\n"
+           "  the window keeps its last screen until closed, unless --exit-on-end.\n"
+           "\n";
+}
 
 const char* const key_script =
     "Key script:\n"
@@ -116,14 +129,14 @@ std::string one_line(std::string text) {
 }  // namespace
 
 ParseResult parse_options(const std::string& program, const std::vector<std::string>& args,
-                          Options* options) {
+                          Options* options, const std::vector<std::string>& program_keys) {
     Options& o = *options;
     o.drive_d = bundled_samples_dir();
 
     CLI::App cli{description(program), program};
     cli.set_help_flag("-h,--help", "Print this help and exit");
-    cli.footer((program == "kuvo" ? player_keys : "") + std::string(key_script) + key_names_section() +
-               exit_status + files);
+    cli.footer(player_keys_section(program_keys) + (program == "kuvo" ? window_keys_section() : "") +
+               key_script + key_names_section() + exit_status + files);
     bool version = false;
     cli.add_option("--drive-d", o.drive_d, "Host directory shown as drive D (default: the bundled samples)")
         ->type_name("DIR");

@@ -38,8 +38,9 @@ struct ParseResult {
     std::string err;  // one line for stderr, without the program name
 };
 
+// `program_keys`: the program's keys in words, for its help (and so its man page).
 ParseResult parse_options(const std::string& program, const std::vector<std::string>& args,
-                          Options* options);
+                          Options* options, const std::vector<std::string>& program_keys = {});
 
 bool parse_port(const std::string& text, PortChoice* out, std::string* error);
 

@@ -223,7 +223,7 @@ void Harness::write_final_outputs(vpc::Machine& machine) {
 int run(const Program& program, int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
-    ParseResult parsed = parse_options(program.name, args, &options);
+    ParseResult parsed = parse_options(program.name, args, &options, program.keys);
     if (!parsed.out.empty()) fputs(parsed.out.c_str(), stdout);
     if (!parsed.run) {
         if (!parsed.err.empty()) fprintf(stderr, "%s: %s\n", program.name, parsed.err.c_str());

@@ -54,8 +54,8 @@ TEST(Options, HelpAndVersionEndAtOnceWithZero) {
     }
 }
 
-// The help names every key a script may use, and the player's own keys for
-// the player only.
+// The help names every key a script may use, and the player's own keys and
+// the window's for the player only.
 TEST(Options, HelpListsKeyNamesAndThePlayersKeys) {
     app::Options o;
     std::string help = parse({"--help"}, &o).out;
@@ -76,9 +76,15 @@ TEST(Options, HelpListsKeyNamesAndThePlayersKeys) {
     EXPECT_EQ(listed, known);
     EXPECT_NE(help.find(" Esc/Escape 1 2 3"), std::string::npos);
     EXPECT_NE(help.find("# ..."), std::string::npos);
-    EXPECT_NE(help.find("Player keys:"), std::string::npos);
-    EXPECT_NE(help.find("1 quits"), std::string::npos);
-    EXPECT_EQ(app::parse_options("RegPeek", {"--help"}, &o).out.find("Player keys:"), std::string::npos);
+    EXPECT_NE(help.find("Window keys:\n  Alt+Enter"), std::string::npos);
+    // The program's keys as it gives them, for the program that has them.
+    help = app::parse_options("kuvo", {"--help"}, &o, {"1 during playback quits", "Esc during playback stops it"}).out;
+    EXPECT_NE(help.find("Player keys:\n  1 during playback quits\n  Esc during playback stops it\n"),
+              std::string::npos)
+        << help;
+    help = app::parse_options("RegPeek", {"--help"}, &o).out;
+    EXPECT_EQ(help.find("Player keys:"), std::string::npos);
+    EXPECT_EQ(help.find("Window keys:"), std::string::npos);
 }
 
 struct PortCase {
