@@ -1,6 +1,9 @@
 #include "vpc/vs1001/board.h"
 
 #include <stdio.h>
+#include <string.h>
+
+#include <bit>
 
 #include "vpc/vs1001/board_log.h"
 #include "vpc/vs1001/decode_timeline.h"
@@ -290,6 +293,54 @@ Board::~Board() = default;
 void Board::update_quiet() { quiet_ = !impl_->in_reset && !impl_->vcd; }
 
 void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl_->write_data(prev, value, now_us); }
+
+// The link's eighteen writes of one byte, MSB first: per bit a clock pair
+// (clock high, then low, SDI data complemented, SCI lines low), then the marker
+// pair with the last bit's data line. *byte is what they carry. Four entries
+// at a time: even ones must be the odd ones with the clock bit added.
+static_assert(std::endian::native == std::endian::little, "entries are read four to a word");
+
+bool Board::sdi_byte_writes(const uint16_t* v, uint8_t* byte) {
+    constexpr uint64_t data_bits = 0x0008000800080008ull;
+    constexpr uint64_t pair = uint64_t(sdi_clock) | uint64_t(sdi_clock) << 32;
+    uint64_t bad = 0;
+    unsigned high = 0;  // data lines high: bits that are 0
+    for (int k = 0; k < 4; ++k) {
+        uint64_t w;
+        memcpy(&w, v + 4 * k, sizeof w);
+        bad |= (w & ~data_bits) ^ pair;
+        bad |= ((w >> 16) ^ w) & 0x0000000800000008ull;
+        high = (high << 2) | unsigned((w >> 18) & 2) | unsigned((w >> 51) & 1);
+    }
+    unsigned last = v[15];
+    bad |= v[16] ^ (last | sdi_clock | sdi_marker);
+    bad |= v[17] ^ (last | sdi_marker);
+    *byte = uint8_t(~high);
+    return bad == 0;
+}
+
+void Board::write_data_run(const uint16_t* values, int count, uint64_t now_us, uint64_t step_us) {
+    int i = 0;
+    while (i < count) {
+        // As write by write: the first falling clock starts the byte (the
+        // receiver is armed), the eighth (write 15) completes it, and the
+        // marker pair leaves the receiver armed again with the last bit shifted.
+        uint8_t byte;
+        if (count - i >= 18 && quiet_ && sdi_.armed && !(port_ & sci_lines) &&
+            sdi_byte_writes(values + i, &byte)) {
+            take_byte(byte, now_us + 15 * step_us);
+            sdi_.bits = 8;
+            sdi_.shift = byte;
+            port_ = uint8_t(values[i + 17]);
+            i += 18;
+            now_us += 18 * step_us;
+            continue;
+        }
+        write_data(uint8_t(values[i]), now_us);
+        ++i;
+        now_us += step_us;
+    }
+}
 
 void Board::take_byte(uint8_t byte, uint64_t now_us) {
     impl_->catch_up_if_due(now_us);

@@ -45,6 +45,10 @@ public:
         uint8_t byte;
         if (sdi_.take(prev, value, &byte)) take_byte(byte, now_us);
     }
+    // `count` data-port writes, the first at `now_us`, each `step_us` after the
+    // one before: the same as that many write_data calls. A run that is the
+    // eighteen writes of one SDI byte is taken in one step.
+    void write_data_run(const uint16_t* values, int count, uint64_t now_us, uint64_t step_us);
     uint8_t read_status(uint64_t now_us);
     void write_control(uint8_t value, uint64_t now_us);
 
@@ -70,6 +74,7 @@ private:
 
     void write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us);
     void take_byte(uint8_t byte, uint64_t now_us);
+    static bool sdi_byte_writes(const uint16_t* values, uint8_t* byte);
     void update_quiet();
 
     struct Impl;
