@@ -300,3 +300,109 @@ TEST(BoardVcd, ShowsTheChipSideOfATransfer) {
     for (auto& [name, changes] : w.lines)
         for (size_t i = 1; i < changes.size(); ++i) EXPECT_LE(changes[i - 1].first, changes[i].first) << name;
 }
+
+// Data writes handed over in runs, as the machine holds them, against the same
+// writes one by one: the same bytes in, the same log, the same FIFO, whatever
+// the runs' lengths and wherever a run cuts a byte.
+TEST(BoardRun, TakesWhatTheWritesOneByOneWould) {
+    auto sdi = [](std::vector<uint16_t>& w, int byte) {
+        for (int i = 7; i >= 0; --i) {
+            int b = (byte >> i) & 1;
+            w.push_back(uint16_t(0x18 - 8 * b));
+            w.push_back(uint16_t(0x08 - 8 * b));
+        }
+        w.push_back(uint16_t(0x38 - 8 * (byte & 1)));
+        w.push_back(uint16_t(0x28 - 8 * (byte & 1)));
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> writes;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"link bytes", {}};
+        for (int b : {0x00, 0xFF, 0xA5, 0x5A, 0x01, 0x80}) sdi(c.writes, b);
+        cases.push_back(c);
+    }
+    {
+        Case c{"sine start among bytes", {}};
+        for (int b : {0x11, 0x53, 0xEF, 0x6E, 0x3E, 0, 0, 0, 0, 0x22, 0x45}) sdi(c.writes, b);
+        cases.push_back(c);
+    }
+    {
+        // A clock pair with the data line changed between its writes, and a
+        // byte without its marker pair: neither is one step.
+        Case c{"almost the link's bytes", {}};
+        sdi(c.writes, 0xC3);
+        size_t at = c.writes.size();
+        sdi(c.writes, 0x3C);
+        c.writes[at + 4] ^= 0x08;
+        sdi(c.writes, 0x77);
+        c.writes.resize(c.writes.size() - 2);
+        sdi(c.writes, 0x99);
+        sdi(c.writes, 0x66);
+        cases.push_back(c);
+    }
+    {
+        // SCI select raised before a byte, other high bits on the port, junk.
+        Case c{"SCI lines and junk", {0x04, 0x07, 0x03}};
+        sdi(c.writes, 0x42);
+        c.writes.push_back(0x0C);
+        sdi(c.writes, 0x24);
+        for (uint16_t v : {0x40, 0x58, 0x48, 0x80, 0x10, 0x00}) c.writes.push_back(v);
+        sdi(c.writes, 0x81);
+        cases.push_back(c);
+    }
+    auto sci = [](std::vector<uint16_t>& w, uint32_t bits, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            int b = (bits >> i) & 1;
+            w.push_back(uint16_t(7 - b));
+            w.push_back(uint16_t(5 - b));
+        }
+    };
+    {
+        // A register read left driving SO when the SDI bytes drop the select line.
+        Case c{"SDI after an SCI read", {0x03}};
+        sci(c.writes, 0x0303, 16);  // CLOCKF: its top bit is 1
+        c.writes.push_back(0x07);
+        sdi(c.writes, 0x42);
+        sdi(c.writes, 0x24);
+        cases.push_back(c);
+    }
+    {
+        // The marker pair's last write raises SCI select, and a register write follows.
+        Case c{"SCI select raised by a byte's last write", {}};
+        sdi(c.writes, 0x11);
+        sdi(c.writes, 0x22);
+        c.writes.back() |= 0x04;
+        c.writes.push_back(0x07);
+        sci(c.writes, 0x020B1234, 32);
+        c.writes.push_back(0x07);
+        c.writes.push_back(0x03);
+        sdi(c.writes, 0x33);
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        for (int run : {1, 5, 17, 18, 19, 36, 1000}) {
+            SCOPED_TRACE(std::string(c.name) + ", runs of " + std::to_string(run));
+            core_test::MemFile log_a, dump_a, log_b, dump_b;
+            vpc::vs1001::Board one(false, {log_a.get(), dump_a.get(), nullptr, nullptr});
+            vpc::vs1001::Board runs(false, {log_b.get(), dump_b.get(), nullptr, nullptr});
+            const uint64_t step = 3;
+            for (size_t i = 0; i < c.writes.size(); ++i) one.write_data(uint8_t(c.writes[i]), 100 + i * step);
+            for (size_t i = 0; i < c.writes.size(); i += run) {
+                int count = int(std::min(c.writes.size() - i, size_t(run)));
+                runs.write_data_run(c.writes.data() + i, count, 100 + i * step, step);
+            }
+            uint64_t end = 100 + c.writes.size() * step;
+            EXPECT_EQ(one.read_status(end), runs.read_status(end));
+            EXPECT_EQ(one.reg(11), runs.reg(11));
+            one.finish(end);
+            runs.finish(end);
+            EXPECT_EQ(dump_a.text(), dump_b.text());
+            EXPECT_EQ(log_a.text(), log_b.text());
+            EXPECT_EQ(one.fifo_level(), runs.fifo_level());
+            EXPECT_EQ(one.sine_active(), runs.sine_active());
+        }
+    }
+}
