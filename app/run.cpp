@@ -1,5 +1,6 @@
 #include "app/run.h"
 #include <stdio.h>
+#include <stdlib.h>
 #include <exception>
 #include <memory>
 #include <string>
@@ -142,6 +143,8 @@ int Harness::go() {
 
     vpc::MachineConfig config;
     config.io_us = options_.io_us;
+    // For the tests that check that holding port writes changes no output.
+    config.batch_ports = getenv("KUVO_UNBATCHED_PORTS") == nullptr;
     config.realtime = realtime;
     config.cold_board = options_.cold_board;
     config.port = port.kind;

@@ -94,6 +94,7 @@ TEST(BoardSine, AfterTheExitAStreamDecodes) {
     sine_start(0x3E);
     pc::delay(200);
     sine_exit();
+    rig.machine->flush_held();  // the exit's writes reach the board before its audio is counted
     size_t sine_frames = rig.audio.frames();
     auto bytes = board_test::fixture("mono-8k-vbr.mp3");
     auto facts = board_test::stream_facts(bytes);

@@ -51,7 +51,8 @@ Machine::Machine(const MachineConfig& config)
       vga_(std::make_unique<Vga>()),
       drives_(std::make_unique<Drives>(config.drive_d)),
       board_(make_board(config)),
-      lpt_(config.port, board_.get(), config.external, config.cold_board) {
+      lpt_(config.port, board_.get(), config.external, config.cold_board),
+      batching_(config.batch_ports && config.port == PortKind::Virtual) {
     clock_.set_realtime(config.realtime);
     if (config.port != PortKind::External) clock_.set_pace_slice(pace_slice_us);
     if (config.realtime && board_)
@@ -60,7 +61,51 @@ Machine::Machine(const MachineConfig& config)
 
 Machine::~Machine() = default;
 
-void Machine::delay(uint32_t ms) { clock_.pass(uint64_t(ms) * 1000); }
+void Machine::delay(uint32_t ms) {
+    flush_held();
+    clock_.pass(uint64_t(ms) * 1000);
+}
+
+void Machine::out_now(uint16_t port, uint8_t value) {
+    if (held_next_ != held_) flush_held();
+    if (port == 0x378 && batching_) {
+        open_run(value);
+        return;
+    }
+    uint64_t t = clock_.now();
+    switch (port) {
+    case 0x378: lpt_.write_data(value, t); break;
+    case 0x37A: lpt_.write_control(value, t); break;
+    default: break;
+    }
+    if (wire_) log_wire('W', port, value, t);
+    clock_.advance(io_us_);
+}
+
+void Machine::open_run(uint8_t first) {
+    // As many writes as end before the next timer: the last one held is the
+    // one after which it fires.
+    uint64_t room = clock_.next_due() - clock_.now();
+    uint64_t count = io_us_ ? (room + io_us_ - 1) / io_us_ : held_capacity;
+    if (count > held_capacity) count = held_capacity;
+    held_next_ = held_;
+    held_end_ = held_ + count;
+    *held_next_++ = first;
+    if (held_next_ == held_end_) flush_held();
+}
+
+void Machine::flush_held() {
+    int count = int(held_next_ - held_);
+    // Closed before the port sees the writes: a timer that fires at the end
+    // of the run finds nothing held.
+    held_next_ = held_end_ = held_;
+    if (!count) return;
+    uint64_t t = clock_.now();
+    lpt_.write_data_run(held_, count, t, io_us_);
+    if (wire_)
+        for (int i = 0; i < count; ++i) log_wire('W', 0x378, uint8_t(held_[i]), t + uint64_t(i) * io_us_);
+    clock_.advance(uint64_t(count) * io_us_);
+}
 
 void Machine::console_write(const char* bytes, int count) {
     if (count <= 0) return;
@@ -85,6 +130,7 @@ void Machine::console_write(const char* bytes, int count) {
 }
 
 void Machine::finish() {
+    flush_held();
     if (finished_) return;
     finished_ = true;
     if (board_) board_->finish(clock_.now());

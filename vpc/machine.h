@@ -17,6 +17,9 @@ namespace vpc {
 
 struct MachineConfig {
     uint32_t io_us = 1;  // cost of one port access
+    // Data-port writes to the virtual board are held and handed over in runs,
+    // each at its own time; off only to check that this changes nothing.
+    bool batch_ports = true;
     bool realtime = false;
     bool cold_board = false;
     PortKind port = PortKind::Virtual;
@@ -48,6 +51,7 @@ public:
     Machine& operator=(const Machine&) = delete;
 
     uint8_t in(uint16_t port) {
+        if (held_next_ != held_) flush_held();
         uint8_t value;
         uint64_t t = clock_.now();
         switch (port) {
@@ -62,15 +66,15 @@ public:
         return value;
     }
 
+    // A data-port write while a run is open is one store; everything that
+    // could see the port, the board or the time hands the run over first.
     void out(uint16_t port, uint8_t value) {
-        uint64_t t = clock_.now();
-        switch (port) {
-        case 0x378: lpt_.write_data(value, t); break;
-        case 0x37A: lpt_.write_control(value, t); break;
-        default: break;
+        if (port == 0x378 && held_next_ != held_end_) [[likely]] {
+            *held_next_++ = value;
+            if (held_next_ == held_end_) flush_held();
+            return;
         }
-        if (wire_) log_wire('W', port, value, t);
-        clock_.advance(io_us_);
+        out_now(port, value);
     }
 
     void delay(uint32_t ms);
@@ -87,16 +91,27 @@ public:
     // The run is over: the board logs its last events, audio is flushed.
     void finish();
 
-    Clock& clock() { return clock_; }
+    Clock& clock() {
+        flush_held();
+        return clock_;
+    }
     KeyboardController& keyboard() { return keyboard_; }
     Vga& vga() { return *vga_; }
     Drives& drives() { return *drives_; }
     ParallelPort& lpt() { return lpt_; }
-    vs1001::Board* board() { return board_.get(); }  // null unless the port is virtual
+    vs1001::Board* board() {  // null unless the port is virtual
+        flush_held();
+        return board_.get();
+    }
+    // Hands the held data-port writes to the port, each at its own time.
+    [[gnu::noinline]] void flush_held();
     int board_sync_timer() const { return board_sync_timer_; }
 
 private:
     void log_wire(char direction, uint16_t port, uint8_t value, uint64_t t);
+    [[gnu::noinline]] void out_now(uint16_t port, uint8_t value);
+    void open_run(uint8_t first);
+
 
     MachineConfig config_;
     Clock clock_;
@@ -111,6 +126,16 @@ private:
     int board_sync_timer_ = -1;
     bool finished_ = false;
     std::string console_tail_;
+
+    // Held data-port writes. A run ends before the next timer is due, so
+    // timers still fire between the same two accesses as without it. Entries
+    // are 16 bits wide so that storing one cannot alias the pointers, which
+    // then stay in registers across the writes of a byte.
+    static constexpr int held_capacity = 18 * 14;
+    uint16_t held_[held_capacity];
+    uint16_t* held_next_ = held_;
+    uint16_t* held_end_ = held_;  // at held_next_ when no run is open
+    bool batching_;
 };
 
 }  // namespace vpc

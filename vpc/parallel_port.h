@@ -34,6 +34,15 @@ public:
         if (kind_ == PortKind::Virtual) board_->write_data(value, now_us);
         else if (kind_ == PortKind::External) external_->write(0, value);
     }
+    // Data writes one after another, `step_us` apart.
+    void write_data_run(const uint16_t* values, int count, uint64_t now_us, uint64_t step_us) {
+        data_ = uint8_t(values[count - 1]);
+        if (kind_ == PortKind::Virtual) {
+            board_->write_data_run(values, count, now_us, step_us);
+        } else if (kind_ == PortKind::External) {
+            for (int i = 0; i < count; ++i) external_->write(0, uint8_t(values[i]));
+        }
+    }
     void write_control(uint8_t value, uint64_t now_us) {
         control_ = value;
         if (kind_ == PortKind::Virtual) board_->write_control(value, now_us);

@@ -13,6 +13,8 @@ public:
     static constexpr int max_timers = 6;
 
     uint64_t now() const { return now_; }
+    // When the next timer fires; nothing fires before.
+    uint64_t next_due() const { return next_; }
 
     // Hot path: one add and one compare.
     void advance(uint64_t us) {

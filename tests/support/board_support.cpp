@@ -33,7 +33,9 @@ vpc::MachineConfig rig_config(bool cold, BoardRig& rig) {
 }
 }  // namespace
 
-BoardRig::BoardRig(bool cold) : machine(rig_config(cold, *this)) {}
+BoardRig::BoardRig(bool cold) : machine(rig_config(cold, *this)) {
+    for (core_test::MemFile* file : {&log, &dump, &vcd}) file->before_read([this] { machine->flush_held(); });
+}
 
 std::vector<core_test::BoardEvent> BoardRig::events() { return core_test::parse_board_log(log.text()); }
 

@@ -78,6 +78,7 @@ MemFile::~MemFile() {
 }
 
 std::string MemFile::text() {
+    if (before_read_) before_read_();
     fflush(file_);
     return std::string(buffer_, size_);
 }
@@ -174,7 +175,12 @@ pid_t start_process(const std::string& executable, const std::vector<std::string
 
 ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
                           const TempDir& dir, unsigned timeout_s) {
-    pid_t pid = start_process(executable, args, dir.root(), {}, timeout_s);
+    return run_process(executable, args, dir, {}, timeout_s);
+}
+
+ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
+                          const TempDir& dir, const std::vector<std::string>& env, unsigned timeout_s) {
+    pid_t pid = start_process(executable, args, dir.root(), env, timeout_s);
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0) {
         if (errno != EINTR) throw std::runtime_error("waitpid failed");

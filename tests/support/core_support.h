@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,8 +62,11 @@ public:
     MemFile& operator=(const MemFile&) = delete;
     FILE* get() { return file_; }
     std::string text();  // everything written so far
+    // Runs before every text(): a machine writing here hands over what it holds.
+    void before_read(std::function<void()> hook) { before_read_ = std::move(hook); }
 
 private:
+    std::function<void()> before_read_;
     FILE* file_ = nullptr;
     char* buffer_ = nullptr;
     size_t size_ = 0;
@@ -116,6 +120,9 @@ pid_t start_process(const std::string& executable, const std::vector<std::string
 // stdout/stderr are captured), stdin from /dev/null, killed after `timeout_s`.
 ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
                           const TempDir& dir, unsigned timeout_s = 120);
+// The same with extra environment settings, as start_process takes them.
+ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
+                          const TempDir& dir, const std::vector<std::string>& env, unsigned timeout_s = 120);
 
 // The path of a built executable in the build's bin/ ("tonprobe").
 std::string bin(const std::string& name);

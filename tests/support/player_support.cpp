@@ -46,7 +46,9 @@ struct PlayerRig::Later {
 };
 
 PlayerRig::PlayerRig(const std::string& drive_d, RigOptions options)
-    : machine_(Config(drive_d, options, log_.get(), sdi_.get(), &audio_)), state_(new Player()) {}
+    : machine_(Config(drive_d, options, log_.get(), sdi_.get(), &audio_)), state_(new Player()) {
+    for (core_test::MemFile* file : {&log_, &sdi_}) file->before_read([this] { machine_->flush_held(); });
+}
 
 PlayerRig::~PlayerRig() {
     finish();
