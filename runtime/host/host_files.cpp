@@ -93,7 +93,7 @@ void rewind(FILE* file) {
     if (file) ::rewind(file->host);
 }
 
-int feof(FILE* file) { return file ? ::feof(file->host) != 0 : 1; }
-int ferror(FILE* file) { return file ? ::ferror(file->host) != 0 : 1; }
+int feof(FILE* file) { return file ? feof_unlocked(file->host) != 0 : 1; }
+int ferror(FILE* file) { return file ? ferror_unlocked(file->host) != 0 : 1; }
 
 }  // namespace pc
