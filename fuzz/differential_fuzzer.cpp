@@ -1,7 +1,7 @@
 // The same wire input played on machines that differ only in how the board is
 // reached or watched: each must take in the same bytes, read the same values,
-// log the same events and play the same audio as the first. A new path (one
-// that batches the stream, say) is one more row of `paths`.
+// log the same events and play the same audio as the first. A new path is
+// one more row of `paths`.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <stdio.h>
@@ -27,6 +27,7 @@ struct Path {
 const Path paths[] = {
     {"inline", [](vpc::MachineConfig&, FILE*) {}},
     {"vcd", [](vpc::MachineConfig& config, FILE* sink) { config.vcd = sink; }},
+    {"unbatched", [](vpc::MachineConfig& config, FILE*) { config.batch_ports = false; }},
 };
 
 struct Outcome {

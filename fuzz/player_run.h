@@ -61,8 +61,15 @@ public:
 
     // The board's last events out; then the log and intake are complete.
     void finish() { machine_->finish(); }
-    std::string_view log() { return log_.text(); }
-    std::string_view intake() { return dump_.text(); }
+    // So far: the writes the machine still holds reach the board first.
+    std::string_view log() {
+        machine_->flush_held();
+        return log_.text();
+    }
+    std::string_view intake() {
+        machine_->flush_held();
+        return dump_.text();
+    }
 
 private:
     MemFile log_, dump_;

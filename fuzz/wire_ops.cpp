@@ -152,6 +152,7 @@ private:
     bool dreq() { return (read(LPT_STATUS) & 0x80) != 0; }
 
     void send(const std::vector<uint8_t>& bytes, bool paced) {
+        machine_.flush_held();
         size_t before = dump_.text().size();
         std::string sent;
         for (uint8_t byte : bytes) {
@@ -164,6 +165,7 @@ private:
                            "byte %zu of %zu, sent when DREQ asked for data, was lost", sent.size(),
                            bytes.size());
         }
+        machine_.flush_held();  // the last byte's writes reach the board before the dump is read
         std::string_view intake = dump_.text().substr(before);
         if (in_reset_) {
             FUZZ_CHECK(intake.empty(), "a board in reset took %zu bytes in", intake.size());
