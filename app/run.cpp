@@ -169,6 +169,7 @@ int Harness::go() {
         stop_on_signal_.watch(machine);
         status = run_entry();
         write_final_outputs(machine);
+        if (window) window->stop_recording();
         if (window && ended_by_itself_) {
             fprintf(stderr, "%s\n", end_report(program_.name, status, machine.console_tail()).c_str());
             window->ended(status);

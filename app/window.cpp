@@ -247,6 +247,7 @@ void Window::screenshot() {
     std::string error;
     std::string path = claim_capture_name(setup_.capture_dir, setup_.program, "png", &error);
     if (path.empty() || !write_screenshot(machine_->vga(), path, &error)) {
+        if (!path.empty()) remove(path.c_str());
         fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
         return;
     }
@@ -254,18 +255,17 @@ void Window::screenshot() {
 }
 
 void Window::toggle_recording() {
-    std::string error;
     AudioTap* tap = setup_.tap;
     if (tap && tap->recording()) {
-        std::string path = tap->recording_path();
-        if (tap->stop_recording(&error)) say("saved " + path);
-        else fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
+        stop_recording();
         update_title();
         return;
     }
     if (!tap || ended_) return;
+    std::string error;
     std::string path = claim_capture_name(setup_.capture_dir, setup_.program, "wav", &error);
     if (path.empty() || !tap->start_recording(path, &error)) {
+        if (!path.empty()) remove(path.c_str());
         fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
         return;
     }
@@ -301,17 +301,20 @@ void Window::ended(int status) {
     status_ = status;
     paused_ = false;
     keys_.clear();
-    std::string error;
-    if (setup_.tap && setup_.tap->recording()) {
-        std::string path = setup_.tap->recording_path();
-        if (setup_.tap->stop_recording(&error)) say("saved " + path);
-        else fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
-    }
+    stop_recording();
     update_title();
     refresh(true);
 }
 
 bool Window::signalled() const { return setup_.signals && setup_.signals->caught(); }
+
+void Window::stop_recording() {
+    std::string error;
+    if (!setup_.tap || !setup_.tap->recording()) return;
+    std::string path = setup_.tap->recording_path();
+    if (setup_.tap->stop_recording(&error)) say("saved " + path);
+    else fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
+}
 
 void Window::linger() {
     while (!quit_ && !signalled()) {

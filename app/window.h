@@ -56,7 +56,9 @@ public:
     // keys; closing the window ends the run (vpc::RunStopped).
     void attach(vpc::Machine& machine);
 
-    // The program ended by itself: a recording is saved, the title says so.
+    // The run is over, however it ended: a recording still going is saved.
+    void stop_recording();
+    // The program ended by itself: the title says so.
     void ended(int status);
     // Keeps the last screen up until the window is closed.
     void linger();

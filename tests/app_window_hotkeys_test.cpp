@@ -220,8 +220,19 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
         << wrong;
     ASSERT_TRUE(run.hotkey("key ctrl+F3", "monitor hidden"));
 
-    ASSERT_TRUE(run.hotkey("key ctrl+F9", "quit"));
+    // A recording still going when the run ends is saved, with the board's sound in it.
+    ASSERT_TRUE(run.hotkey("key ctrl+F6", "recording " + cap + "/kuvo_001.wav"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.key("key ctrl+F9");
     EXPECT_EQ(run.kuvo.wait(20), 0) << run.kuvo.err();
+    auto lines = lines_of(run.out());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "quit");
+    EXPECT_EQ(lines.back(), "saved " + cap + "/kuvo_001.wav");
+    app_test::Wav wav = app_test::parse_wav(core_test::read_file(cap + "/kuvo_001.wav"));
+    EXPECT_EQ(wav.error, "");
+    EXPECT_EQ(wav.rate, 44100u);
+    EXPECT_GT(wav.frames(), 10000u);
 }
 
 TEST_F(WindowHotkeys, AnEndedRunStaysWithItsStatusUntilClosed) {
