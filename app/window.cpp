@@ -23,6 +23,7 @@ namespace {
 constexpr uint64_t pump_interval_us = 16'000;
 // A fast clock reaches the pump far more often than a screen can show.
 constexpr uint64_t min_wall_interval_ms = 10;
+constexpr uint64_t title_interval_ms = 200;
 // How often a paused or ended window looks at its events.
 constexpr int idle_wait_ms = 50;
 
@@ -292,7 +293,11 @@ void Window::pump(void* context, uint64_t now_us) {
         if (self->quit_ || self->signalled()) throw vpc::RunStopped{};
         self->refresh(false);
     }
-    self->update_title();
+    // What is playing changes slowly; the title need not be rebuilt every frame.
+    if (wall - self->last_title_ms_ >= title_interval_ms) {
+        self->last_title_ms_ = wall;
+        self->update_title();
+    }
     self->refresh(false);
 }
 

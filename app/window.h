@@ -99,6 +99,7 @@ private:
     int timer_ = -1;
     uint64_t last_pump_ms_ = 0;
     uint64_t last_frame_ms_ = 0;
+    uint64_t last_title_ms_ = 0;
     std::deque<std::pair<vpc::KeyCode, bool>> keys_;  // host key events not yet passed on (true: down)
     KeyRouter router_;
     std::vector<uint8_t> shown_;                       // the program's screen as last presented
