@@ -170,12 +170,13 @@ void BoardMonitor::draw(const BoardStatus* s) {
     }
 
     c.text(margin, row_y(18), printed("SCI transfers: %llu", (unsigned long long)s->sci_count), grey, black);
-    int kept = s->sci_count < uint64_t(BoardStatus::history) ? int(s->sci_count) : BoardStatus::history;
-    for (int i = 0; i < kept; ++i) {
+    for (int i = 0; i < s->sci_kept; ++i) {
         // Newest at the top.
-        const SciTransfer& t = s->sci[kept - 1 - i];
+        const SciTransfer& t = s->sci[s->sci_kept - 1 - i];
         int y = row_y(19 + i);
-        c.text(margin, y, transfer_text(t), i == 0 ? white : grey, black);
+        std::string text = transfer_text(t);
+        if (t.repeats > 1) text += printed(" x%u", t.repeats);
+        c.text(margin, y, text, i == 0 ? white : grey, black);
         std::string when = printed("%.3f s", double(t.at_us) / 1e6);
         c.text(width - margin - Canvas::glyph_width * int(when.size()), y, when, dark_grey, black);
     }

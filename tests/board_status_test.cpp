@@ -10,6 +10,7 @@ using board_test::BoardRig;
 using board_test::fixture;
 using board_test::stream;
 using vpc::vs1001::BoardStatus;
+using vpc::vs1001::SciTransfer;
 
 namespace {
 
@@ -48,6 +49,7 @@ TEST(BoardStatus, KeepsTheLastSciTransfersInOrder) {
     RegPeek(REG_DECODE_TIME);
     BoardStatus s = status_of(rig);
     ASSERT_EQ(s.sci_count, 3u);
+    ASSERT_EQ(s.sci_kept, 3);
     const struct {
         bool write;
         int address;
@@ -63,7 +65,19 @@ TEST(BoardStatus, KeepsTheLastSciTransfersInOrder) {
     for (uint16_t v = 1; v <= 20; ++v) SCIWrite(REG_VOL, v);
     s = status_of(rig);
     EXPECT_EQ(s.sci_count, 23u);
+    ASSERT_EQ(s.sci_kept, BoardStatus::history);
     for (int i = 0; i < BoardStatus::history; ++i) EXPECT_EQ(s.sci[i].value, 20 - BoardStatus::history + 1 + i);
+    // The same transfer again and again is one entry that counts them.
+    for (int i = 0; i < 50; ++i) RegPeek(REG_DECODE_TIME);
+    SCIWrite(REG_VOL, 20);
+    s = status_of(rig);
+    EXPECT_EQ(s.sci_count, 74u);
+    const SciTransfer& polls = s.sci[BoardStatus::history - 2];
+    EXPECT_FALSE(polls.write);
+    EXPECT_EQ(polls.address, REG_DECODE_TIME);
+    EXPECT_EQ(polls.repeats, 50u);
+    EXPECT_EQ(s.sci[BoardStatus::history - 1].repeats, 1u) << "a write after the reads is an entry of its own";
+    EXPECT_EQ(s.sci[BoardStatus::history - 3].value, 20) << "older entries move up";
 }
 
 TEST(BoardStatus, FormatAsTheDecoderFoundIt) {

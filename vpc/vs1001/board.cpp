@@ -79,12 +79,21 @@ struct Board::Impl {
     // The last SCI transfers, for an instrument to show; written on the SCI
     // path only, which is slow anyway.
     void note_transfer(bool write, int address, uint16_t value, uint64_t now) {
-        SciTransfer& t = transfers[transfer_count % BoardStatus::history];
-        t = SciTransfer{now, write, uint8_t(address), value};
         ++transfer_count;
+        if (runs) {
+            SciTransfer& last = transfers[(runs - 1) % BoardStatus::history];
+            if (last.write == write && last.address == address && last.value == value) {
+                last.at_us = now;
+                if (last.repeats < UINT32_MAX) ++last.repeats;
+                return;
+            }
+        }
+        transfers[runs % BoardStatus::history] = SciTransfer{now, write, uint8_t(address), value, 1};
+        ++runs;
     }
     SciTransfer transfers[BoardStatus::history];
     uint64_t transfer_count = 0;
+    uint64_t runs = 0;  // entries ever written to `transfers`
 };
 
 Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi)
@@ -402,9 +411,10 @@ void Board::status(BoardStatus* out) const {
     b.overflow_bytes = s.lost;
     b.underruns = s.timeline.underruns();
     b.sci_count = s.transfer_count;
-    int kept = s.transfer_count < BoardStatus::history ? int(s.transfer_count) : BoardStatus::history;
+    int kept = s.runs < BoardStatus::history ? int(s.runs) : BoardStatus::history;
+    b.sci_kept = kept;
     for (int i = 0; i < kept; ++i)
-        b.sci[i] = s.transfers[(s.transfer_count - uint64_t(kept) + uint64_t(i)) % BoardStatus::history];
+        b.sci[i] = s.transfers[(s.runs - uint64_t(kept) + uint64_t(i)) % BoardStatus::history];
     for (int i = kept; i < BoardStatus::history; ++i) b.sci[i] = SciTransfer{};
 }
 

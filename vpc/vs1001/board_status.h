@@ -15,12 +15,14 @@ struct StreamFormat {
     unsigned rate = 0;          // Hz
 };
 
-// One SCI transfer as the chip took it.
+// An SCI transfer as the chip took it, and how many times in a row the same
+// one came (a player polling DECODE_TIME would fill any history alone).
 struct SciTransfer {
-    uint64_t at_us = 0;
+    uint64_t at_us = 0;  // the last of them
     bool write = false;
     uint8_t address = 0;
     uint16_t value = 0;  // written, or sent back
+    uint32_t repeats = 1;
 };
 
 struct BoardStatus {
@@ -37,7 +39,8 @@ struct BoardStatus {
     uint64_t overflow_bytes = 0;  // lost to a full FIFO
     uint32_t underruns = 0;       // times the output ran dry in mid-stream
     uint64_t sci_count = 0;       // SCI transfers since power-on
-    // The last min(sci_count, history) of them, oldest first.
+    int sci_kept = 0;             // entries in `sci`
+    // The last different transfers, oldest first.
     SciTransfer sci[history];
 };
 
