@@ -1,10 +1,10 @@
 // The bench programs as processes: what reaches the board, the console and the WAV.
 #include <gtest/gtest.h>
-#include <string.h>
 
 #include <string>
 #include <vector>
 
+#include "support/app_support.h"
 #include "support/core_support.h"
 
 namespace {
@@ -17,44 +17,8 @@ using core_test::read_file;
 using core_test::run_process;
 using core_test::TempDir;
 
-struct Wav {
-    unsigned format = 0, channels = 0, rate = 0, bits = 0;
-    std::vector<int16_t> samples;  // interleaved
-};
-
-uint32_t le(const std::string& s, size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | uint8_t(s[at + i]);
-    return v;
-}
-
-// A RIFF WAVE file walked chunk by chunk; false if it is not one.
-bool parse_wav(const std::string& file, Wav* wav) {
-    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) return false;
-    bool have_format = false, have_data = false;
-    for (size_t at = 12; at + 8 <= file.size();) {
-        std::string id = file.substr(at, 4);
-        size_t size = le(file, at + 4, 4);
-        size_t body = at + 8;
-        if (body + size > file.size()) return false;
-        if (id == "fmt " && size >= 16) {
-            wav->format = le(file, body, 2);
-            wav->channels = le(file, body + 2, 2);
-            wav->rate = le(file, body + 4, 4);
-            wav->bits = le(file, body + 14, 2);
-            have_format = true;
-        } else if (id == "data") {
-            wav->samples.resize(size / 2);
-            memcpy(wav->samples.data(), file.data() + body, wav->samples.size() * 2);
-            have_data = true;
-        }
-        at = body + size + (size & 1);
-    }
-    return have_format && have_data;
-}
-
 // Sign changes of the left channel, zeros skipped.
-int zero_crossings(const Wav& wav) {
+int zero_crossings(const app_test::Wav& wav) {
     int crossings = 0, last_sign = 0;
     for (size_t i = 0; i < wav.samples.size(); i += wav.channels) {
         int v = wav.samples[i];
@@ -122,13 +86,13 @@ TEST(Tonprobe, SendsTheSineTestAroundFiveSecondsOfTone) {
         EXPECT_EQ(a.value & 0x07u, 0u) << "at " << a.t;
     }
 
-    Wav wav;
-    ASSERT_TRUE(parse_wav(read_file(dir.path("tone.wav")), &wav));
+    app_test::Wav wav = app_test::parse_wav(read_file(dir.path("tone.wav")));
+    ASSERT_EQ(wav.error, "");
     EXPECT_EQ(wav.format, 1u);
     EXPECT_EQ(wav.channels, 2u);
     EXPECT_EQ(wav.bits, 16u);
     ASSERT_GT(wav.rate, 0u);
-    double seconds = double(wav.samples.size() / 2) / wav.rate;
+    double seconds = double(wav.frames()) / wav.rate;
     EXPECT_NEAR(seconds, 5.0, 0.05);
     // 1000 Hz: two crossings a cycle.
     EXPECT_NEAR(zero_crossings(wav), 10000, 100);
