@@ -6,9 +6,10 @@
 
 #include "VS1001.h"
 #include "support/board_support.h"
+#include "support/playback_support.h"
 
 using board_test::BoardRig;
-using board_test::fixture;
+using playback_test::Fixture;
 using board_test::stream;
 using board_test::stream_facts;
 
@@ -52,7 +53,7 @@ TEST(BoardDecode, FixturesPlayWholeAtTheirRate) {
     for (const Tones& t : fixtures) {
         SCOPED_TRACE(t.file);
         BoardRig rig;
-        auto bytes = fixture(t.file);
+        auto bytes = Fixture(t.file);
         auto facts = stream_facts(bytes);
         stream(bytes);
         play_for(unsigned(facts.samples() * 1000 / facts.rate) + 500);
@@ -64,13 +65,13 @@ TEST(BoardDecode, FixturesPlayWholeAtTheirRate) {
         EXPECT_TRUE(rig.events("underrun").empty()) << rig.log.text();
         EXPECT_TRUE(rig.events("overflow").empty());
         // Every byte of the file went in, in order.
-        EXPECT_TRUE(board_test::as_bytes(rig.dump.text()) == bytes);
+        EXPECT_TRUE(rig.dump.text() == bytes);
     }
 }
 
 TEST(BoardDecode, AFewBytesAreDecodedWithoutMoreComing) {
     // One 144-byte frame and a piece of the next: fewer bytes than the decoder takes at once.
-    auto bytes = fixture("mono-16k-32.mp3");
+    auto bytes = Fixture("mono-16k-32.mp3");
     bytes.resize(200);
     BoardRig rig;
     stream(bytes);
@@ -81,7 +82,7 @@ TEST(BoardDecode, AFewBytesAreDecodedWithoutMoreComing) {
 
 TEST(BoardDecode, RateChangeInOneStreamLosesNothing) {
     BoardRig rig;
-    auto first = fixture("stereo-44k-128.mp3"), second = fixture("mono-16k-32.mp3");
+    auto first = Fixture("stereo-44k-128.mp3"), second = Fixture("mono-16k-32.mp3");
     auto a = stream_facts(first), b = stream_facts(second);
     stream(first);
     stream(second);
@@ -96,7 +97,7 @@ TEST(BoardDecode, RateChangeInOneStreamLosesNothing) {
 
 TEST(BoardDecode, DecodeTimeCountsWholeSecondsPlayed) {
     BoardRig rig;
-    auto bytes = fixture("mono-16k-32.mp3");  // 3.1 s
+    auto bytes = Fixture("mono-16k-32.mp3");  // 3.1 s
     size_t sent = 0;
     std::vector<int> seen;
     while (now_us(rig) < 4000000) {
@@ -120,7 +121,7 @@ TEST(BoardDecode, DecodeTimeCountsWholeSecondsPlayed) {
 
 TEST(BoardDecode, DreqFollowsTheFreeSpaceAndFullFifoLosesBytes) {
     BoardRig rig;
-    auto bytes = fixture("stereo-48k-320.mp3");
+    auto bytes = Fixture("stereo-48k-320.mp3");
     stream(bytes, 0, 20000);  // the feed outruns 320 kbit/s, so the FIFO fills
     size_t sent = 20000;
     bool saw_low = false, saw_high = false;
@@ -155,7 +156,7 @@ TEST(BoardDecode, DreqFollowsTheFreeSpaceAndFullFifoLosesBytes) {
 
 TEST(BoardDecode, SoftResetClearsTheStreamAndKeepsVolumeAndClock) {
     BoardRig rig;
-    auto first = fixture("stereo-44k-128.mp3");
+    auto first = Fixture("stereo-44k-128.mp3");
     SCIWrite(REG_VOL, 0x2020);
     stream(first, 0, first.size() * 3 / 4);
     ASSERT_GE(ReadDecodeTime(), 1);
@@ -175,7 +176,7 @@ TEST(BoardDecode, SoftResetClearsTheStreamAndKeepsVolumeAndClock) {
     play_for(500);
     EXPECT_EQ(frames_now(rig), frames);
     // The next stream starts from scratch.
-    auto second = fixture("mono-16k-32.mp3");
+    auto second = Fixture("mono-16k-32.mp3");
     auto facts = stream_facts(second);
     stream(second);
     play_for(3500);
@@ -197,16 +198,16 @@ TEST(BoardDecode, SoftResetClearsTheStreamAndKeepsVolumeAndClock) {
 TEST(BoardDecode, HuntsThroughWhatIsNotAFrame) {
     struct Case {
         const char* name;
-        std::vector<uint8_t> before;
+        std::string before;
     };
     std::mt19937 random(7);
-    std::vector<uint8_t> junk(3000);
-    for (uint8_t& b : junk) b = uint8_t(random());
-    const Case cases[] = {{"zeros", std::vector<uint8_t>(3000, 0)}, {"random bytes", junk}};
+    std::string junk(3000, '\0');
+    for (char& b : junk) b = char(random());
+    const Case cases[] = {{"zeros", std::string(3000, '\0')}, {"random bytes", junk}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BoardRig rig;
-        auto bytes = fixture("stereo-22k-64-id3.mp3");
+        auto bytes = Fixture("stereo-22k-64-id3.mp3");
         auto facts = stream_facts(bytes);
         stream(c.before);
         stream(bytes);
@@ -221,7 +222,7 @@ TEST(BoardDecode, HuntsThroughWhatIsNotAFrame) {
 
 TEST(BoardDecode, UnderrunIsLoggedWhenDataComesBack) {
     BoardRig rig;
-    auto bytes = fixture("stereo-44k-128.mp3");
+    auto bytes = Fixture("stereo-44k-128.mp3");
     auto facts = stream_facts(bytes);
     stream(bytes, 0, bytes.size() / 2);
     pc::delay(700);  // the sender stalls; about 170 ms are buffered
@@ -247,7 +248,7 @@ TEST(BoardDecode, ClockWordSetsTheSpeed) {
         SCOPED_TRACE(c.clockf);
         BoardRig rig;
         SCIWrite(REG_CLOCKF, c.clockf);
-        auto bytes = fixture("stereo-44k-128.mp3");
+        auto bytes = Fixture("stereo-44k-128.mp3");
         auto facts = stream_facts(bytes);
         uint64_t start = now_us(rig);
         stream(bytes);

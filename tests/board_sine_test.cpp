@@ -6,6 +6,7 @@
 
 #include "VS1001.h"
 #include "support/board_support.h"
+#include "support/playback_support.h"
 
 using board_test::BoardRig;
 
@@ -80,7 +81,7 @@ TEST(BoardSine, OnlyAHuntingDecoderTakesTheStartSequence) {
         SCOPED_TRACE(c.name);
         BoardRig rig;
         if (c.after_stream) {
-            auto bytes = board_test::fixture("mono-8k-vbr.mp3");
+            auto bytes = playback_test::Fixture("mono-8k-vbr.mp3");
             board_test::stream(bytes, 0, 4000);
         }
         sine_start(c.n);
@@ -96,7 +97,7 @@ TEST(BoardSine, AfterTheExitAStreamDecodes) {
     sine_exit();
     rig.machine->flush_held();  // the exit's writes reach the board before its audio is counted
     size_t sine_frames = rig.audio.frames();
-    auto bytes = board_test::fixture("mono-8k-vbr.mp3");
+    auto bytes = playback_test::Fixture("mono-8k-vbr.mp3");
     auto facts = board_test::stream_facts(bytes);
     board_test::stream(bytes);
     pc::delay(2500);
@@ -174,7 +175,7 @@ TEST(BoardAudio, EnhancerLiftsBassAndTrebleMoreThanTheMiddle) {
 
     // 80 Hz left, 1 kHz right, decoded.
     auto stream = [](BoardRig& rig) {
-        board_test::stream(board_test::fixture("bass-22k-64.mp3"));
+        board_test::stream(playback_test::Fixture("bass-22k-64.mp3"));
         pc::delay(1200);
         rig.finish();
     };

@@ -8,17 +8,18 @@
 #include "VS1001.h"
 #include "support/app_support.h"
 #include "support/board_support.h"
+#include "support/playback_support.h"
 #include "vpc/vs1001/board.h"
 
 using board_test::BoardRig;
 using board_test::CaptureSink;
-using board_test::fixture;
+using playback_test::Fixture;
 
 namespace {
 
 // One 144-byte frame (MPEG-2, 16 kHz, mono, 576 samples) and the start of the next.
-std::vector<uint8_t> one_frame() {
-    auto bytes = fixture("mono-16k-32.mp3");
+std::string one_frame() {
+    std::string bytes = Fixture("mono-16k-32.mp3");
     bytes.resize(160);
     return bytes;
 }
@@ -92,10 +93,7 @@ private:
 std::vector<Op> random_traffic(unsigned seed) {
     std::mt19937 random(seed);
     auto pick = [&](unsigned n) { return unsigned(random() % n); };
-    auto bytes = fixture("mono-16k-32.mp3");
-    bytes.resize(6000);
-    auto second = fixture("stereo-22k-64-id3.mp3");
-    bytes.insert(bytes.end(), second.begin(), second.begin() + 4000);
+    std::string bytes = Fixture("mono-16k-32.mp3").substr(0, 6000) + Fixture("stereo-22k-64-id3.mp3").substr(0, 4000);
     Traffic t;
     size_t sent = 0;
     while (sent < bytes.size()) {
@@ -104,7 +102,7 @@ std::vector<Op> random_traffic(unsigned seed) {
             bool polled = pick(2);
             for (unsigned n = pick(50) ? 1 + pick(48) : 2500; n && sent < bytes.size(); --n) {
                 if (polled) t.status();
-                t.sdi(bytes[sent++]);
+                t.sdi(uint8_t(bytes[sent++]));
             }
         } else if (r < 80) {
             t.wait(pick(3000));
@@ -218,8 +216,7 @@ TEST(BoardTimeline, AFrameSentAloneIsPlayedWhetherOrNotAnyoneLooks) {
 TEST(BoardTimeline, APlayerRunOfOneFrameEndsWithItInTheWav) {
     // The whole file goes out in the prefill; then only the keyboard is read.
     core_test::TempDir dir;
-    auto frame = one_frame();
-    dir.file("d/ONE.MP3", std::string(frame.begin(), frame.end()));
+    dir.file("d/ONE.MP3", one_frame());
     auto r = core_test::run_process(core_test::bin("kuvo"),
                                     {"--headless", "--drive-d", dir.path("d"), "--keys", "500ms Down 200ms Enter 1s",
                                      "--wav", "out.wav"},

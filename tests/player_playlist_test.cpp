@@ -206,8 +206,7 @@ TEST_F(Playlist, EntriesPlayTheirWholeLength) {
         pc::delay(1000);  // the last entry plays out
         r.finish();
         EXPECT_EQ(Segments(r.board_log(), r.sdi_dump()).size(), 3u);
-        EXPECT_EQ(r.audio().samples.size() / 2,
-                  2 * board_test::stream_facts(board_test::as_bytes(audio)).samples());
+        EXPECT_EQ(r.audio().samples.size() / 2, 2 * board_test::stream_facts(audio).samples());
     }
 }
 

@@ -43,32 +43,28 @@ std::vector<core_test::BoardEvent> BoardRig::events(const std::string& name) {
     return core_test::events_named(events(), name);
 }
 
-void stream(const std::vector<uint8_t>& bytes, size_t from, size_t to) {
+void stream(const std::string& bytes, size_t from, size_t to) {
     for (size_t i = from; i < to && i < bytes.size(); ++i) {
         while (DREQ()) pc::delay(1);
-        SDIWrite(bytes[i]);
+        SDIWrite(uint8_t(bytes[i]));
     }
 }
 
-void stream(const std::vector<uint8_t>& bytes) { stream(bytes, 0, bytes.size()); }
-
-std::vector<uint8_t> fixture(const std::string& name) {
-    std::string text = core_test::read_file(std::string(KUVO_FIXTURES) + "/" + name);
-    if (text.empty()) throw std::runtime_error("missing fixture " + name);
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+void stream(const std::string& bytes) { stream(bytes, 0, bytes.size()); }
 
 // Layer III headers only, as the fixtures are; an Info/Xing frame carries no audio.
-StreamFacts stream_facts(const std::vector<uint8_t>& b) {
+StreamFacts stream_facts(const std::string& bytes) {
     static const unsigned rates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
     static const unsigned mpeg1_kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
     static const unsigned mpeg2_kbps[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t size = bytes.size();
     StreamFacts facts;
     size_t at = 0;
-    if (b.size() > 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3')
+    if (size > 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3')
         at = 10 + ((size_t(b[6]) << 21) | (size_t(b[7]) << 14) | (size_t(b[8]) << 7) | b[9]);
     bool first = true;
-    while (at + 4 <= b.size()) {
+    while (at + 4 <= size) {
         if (b[at] == 'T' && b[at + 1] == 'A' && b[at + 2] == 'G') break;  // ID3v1 at the end
         if (b[at] != 0xFF || (b[at + 1] & 0xE0) != 0xE0) throw std::runtime_error("fixture: lost frame sync");
         int version = (b[at + 1] >> 3) & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
@@ -80,7 +76,7 @@ StreamFacts stream_facts(const std::vector<uint8_t>& b) {
         size_t length = (row == 0 ? 144000u : 72000u) * kbps / rate + ((b[at + 2] >> 1) & 1);
         facts.rate = rate;
         facts.samples_per_frame = row == 0 ? 1152 : 576;
-        std::string body(b.begin() + long(at), b.begin() + long(std::min(b.size(), at + 64)));
+        std::string body = bytes.substr(at, 64);
         bool info = first && (body.find("Info") != std::string::npos || body.find("Xing") != std::string::npos);
         if (!info) ++facts.frames;
         first = false;

@@ -1,5 +1,6 @@
 // Helpers for the decoder-board tests: a virtual PC whose board outputs are
-// captured in memory, a sink that keeps the audio, fixture streams, and a few
+// captured in memory, a sink that keeps the audio, streams sent as the player
+// sends them, what a fixture stream should decode to, and a few
 // measurements of the captured sound.
 #pragma once
 #include <stddef.h>
@@ -42,10 +43,9 @@ struct BoardRig {
 
 // Sends `bytes` as the player does: one byte whenever DREQ allows, a 1 ms
 // pause while it does not.
-void stream(const std::vector<uint8_t>& bytes);
-void stream(const std::vector<uint8_t>& bytes, size_t from, size_t to);
+void stream(const std::string& bytes);
+void stream(const std::string& bytes, size_t from, size_t to);
 
-std::vector<uint8_t> fixture(const std::string& name);
 inline std::vector<uint8_t> as_bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 // What a fixture should decode to, from its frame headers.
@@ -55,7 +55,7 @@ struct StreamFacts {
     size_t samples_per_frame = 0;
     size_t samples() const { return frames * samples_per_frame; }
 };
-StreamFacts stream_facts(const std::vector<uint8_t>& bytes);
+StreamFacts stream_facts(const std::string& bytes);
 
 // Upward zero crossings of `x` in [from, to).
 size_t rising_crossings(const std::vector<int16_t>& x, size_t from, size_t to);
