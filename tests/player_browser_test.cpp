@@ -11,10 +11,10 @@
 #include "player/text.h"
 #include "runtime/pc.h"
 #include "support/player_support.h"
+#include "support/screen_support.h"
 
 using core_test::TempDir;
-using player_test::BrowserDifference;
-using player_test::Difference;
+using player_test::BrowserShows;
 using player_test::Highlight;
 using player_test::Listing;
 using player_test::NoBoard;
@@ -48,8 +48,8 @@ protected:
         size_t first = 5 * (size_t)s().z;
         return first < names.size() ? Names(names.begin() + first, names.end()) : Names();
     }
-    std::string Screen(const std::string& path, const Names& names, Highlight highlight) {
-        return BrowserDifference(rig->vga(), path, View(names), s().x, highlight);
+    testing::AssertionResult Screen(const std::string& path, const Names& names, Highlight highlight) {
+        return BrowserShows(rig->vga(), path, View(names), s().x, highlight);
     }
     void Key(uint8_t code, int times = 1) {
         for (int i = 0; i < times; i++) rig->browser_key(code);
@@ -79,7 +79,7 @@ TEST_F(Browser, RootListsDotDotThenDirectoriesThenFiles) {
     EXPECT_EQ(s().z, 0);
     EXPECT_STREQ(s().curdir, "D:\\");
     EXPECT_EQ(Cwd(), "D:\\");
-    EXPECT_EQ(Screen("D:\\", listing, Highlight::Wide), "");
+    EXPECT_TRUE(Screen("D:\\", listing, Highlight::Wide));
 }
 
 TEST_F(Browser, EmptyDirectoriesListDotDotAlone) {
@@ -89,7 +89,7 @@ TEST_F(Browser, EmptyDirectoriesListDotDotAlone) {
     Enter(1);
     EXPECT_EQ(Listing(s()), Names{DOTDOT});
     EXPECT_EQ(s().m, 1);
-    EXPECT_EQ(Screen("D:\\EMPTY", {DOTDOT}, Highlight::Wide), "");
+    EXPECT_TRUE(Screen("D:\\EMPTY", {DOTDOT}, Highlight::Wide));
 }
 
 TEST_F(Browser, SubdirectoryLeavesOutItsOwnDotEntries) {
@@ -102,7 +102,7 @@ TEST_F(Browser, SubdirectoryLeavesOutItsOwnDotEntries) {
     EXPECT_EQ(Listing(s()), listing);
     EXPECT_EQ(s().m, 2);
     EXPECT_STREQ(s().curdir, "D:\\MUSIC");
-    EXPECT_EQ(Screen("D:\\MUSIC", listing, Highlight::Wide), "");
+    EXPECT_TRUE(Screen("D:\\MUSIC", listing, Highlight::Wide));
 }
 
 TEST_F(Browser, ParentHighlightsTheDirectoryLeftWithTheNarrowBar) {
@@ -119,7 +119,7 @@ TEST_F(Browser, ParentHighlightsTheDirectoryLeftWithTheNarrowBar) {
     const Names music = {DOTDOT, "JAZZ", "ROCK"};
     EXPECT_EQ(Listing(s()), music);
     EXPECT_EQ(s().x, 2);
-    EXPECT_EQ(Screen("D:\\MUSIC", music, Highlight::Narrow), "");
+    EXPECT_TRUE(Screen("D:\\MUSIC", music, Highlight::Narrow));
 
     Key(KEY_LEFT, 2);
     Key(KEY_ENTER);
@@ -127,7 +127,7 @@ TEST_F(Browser, ParentHighlightsTheDirectoryLeftWithTheNarrowBar) {
     EXPECT_EQ(Listing(s()), root);
     EXPECT_EQ(s().x, 2);
     EXPECT_EQ(Cwd(), "D:\\");
-    EXPECT_EQ(Screen("D:\\", root, Highlight::Narrow), "");
+    EXPECT_TRUE(Screen("D:\\", root, Highlight::Narrow));
 }
 
 TEST_F(Browser, ParentOfTheRootListsTheRootAgain) {
@@ -138,7 +138,7 @@ TEST_F(Browser, ParentOfTheRootListsTheRootAgain) {
     const Names root = {DOTDOT, "MUSIC", "A.MP3"};
     EXPECT_EQ(Listing(s()), root);
     EXPECT_EQ(s().x, 0);
-    EXPECT_EQ(Screen("D:\\", root, Highlight::Narrow), "");
+    EXPECT_TRUE(Screen("D:\\", root, Highlight::Narrow));
 }
 
 TEST_F(Browser, ParentScrollsToADirectoryLeftBeyondTheFirstScreen) {
@@ -159,7 +159,7 @@ TEST_F(Browser, ParentScrollsToADirectoryLeftBeyondTheFirstScreen) {
     EXPECT_EQ(Selected(), 121);
     EXPECT_LT(s().x, 100);
     EXPECT_EQ(s().x, 96);  // the entry's row is the last visible row
-    EXPECT_EQ(Screen("D:\\", root, Highlight::Narrow), "");
+    EXPECT_TRUE(Screen("D:\\", root, Highlight::Narrow));
     Key(KEY_ENTER);
     EXPECT_EQ(Cwd(), "D:\\D120");
     EXPECT_EQ(Listing(s()), (Names{DOTDOT, "INSIDE.TXT"}));
@@ -175,7 +175,7 @@ TEST_F(Browser, EnterWhileScrolledEntersThatDirectoryAndStartsAtTheTop) {
     Key(KEY_ENTER);
     EXPECT_EQ(Cwd(), "D:\\D107");
     EXPECT_EQ(s().z, 0);
-    EXPECT_EQ(Screen("D:\\D107", {DOTDOT, "X.TXT"}, Highlight::Wide), "");
+    EXPECT_TRUE(Screen("D:\\D107", {DOTDOT, "X.TXT"}, Highlight::Wide));
 }
 
 // Files F000.TXT ... so the listing holds `entries` entries, ".." included.
@@ -196,7 +196,7 @@ TEST_F(Browser, HundredEntriesNeverScroll) {
     Key(KEY_DOWN, 3);  // to the last entry, then in place
     EXPECT_EQ(s().z, 0);
     EXPECT_EQ(s().x, 99);
-    EXPECT_EQ(Screen("D:\\", names, Highlight::Wide), "");
+    EXPECT_TRUE(Screen("D:\\", names, Highlight::Wide));
 }
 
 TEST_F(Browser, HundredAndFirstEntryShowsAfterOneScroll) {
@@ -204,12 +204,12 @@ TEST_F(Browser, HundredAndFirstEntryShowsAfterOneScroll) {
     Start();
     Key(KEY_DOWN, 19);
     EXPECT_EQ(s().z, 0);
-    EXPECT_EQ(Screen("D:\\", names, Highlight::Wide), "");
+    EXPECT_TRUE(Screen("D:\\", names, Highlight::Wide));
     Key(KEY_DOWN);
     EXPECT_EQ(s().z, 1);
     EXPECT_EQ(s().x, 95);
     EXPECT_EQ(Selected(), 100);
-    EXPECT_EQ(Screen("D:\\", names, Highlight::Wide), "");
+    EXPECT_TRUE(Screen("D:\\", names, Highlight::Wide));
 
     // Up from the top visible row scrolls back.
     Key(KEY_UP, 19);
@@ -218,7 +218,7 @@ TEST_F(Browser, HundredAndFirstEntryShowsAfterOneScroll) {
     Key(KEY_UP);
     EXPECT_EQ(s().z, 0);
     EXPECT_EQ(s().x, 0);
-    EXPECT_EQ(Screen("D:\\", names, Highlight::Wide), "");
+    EXPECT_TRUE(Screen("D:\\", names, Highlight::Wide));
 }
 
 TEST_F(Browser, DownFromTheBottomRowOntoAShortNextRowScrolls) {
@@ -231,10 +231,10 @@ TEST_F(Browser, DownFromTheBottomRowOntoAShortNextRowScrolls) {
     EXPECT_EQ(Selected(), 102);
     EXPECT_EQ(s().z, 1);
     EXPECT_EQ(s().x, 97);
-    EXPECT_EQ(Screen("D:\\", names, Highlight::Wide), "");
+    EXPECT_TRUE(Screen("D:\\", names, Highlight::Wide));
     // Nothing drawn between the grid's last row and the panel's frame.
     auto blank = player_test::ReferenceScreen();
-    EXPECT_EQ(Difference(rig->vga(), *blank, 1, 320, 638, 321), "");
+    EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *blank, 1, 320, 638, 321));
 }
 
 TEST_F(Browser, DownWithoutAnEntryBelowLandsOnTheLastEntry) {
@@ -252,13 +252,13 @@ TEST_F(Browser, DownWithoutAnEntryBelowLandsOnTheLastEntry) {
         Key(KEY_DOWN);
         EXPECT_EQ(s().x, c.landed);
         EXPECT_EQ(s().w, 1u);  // it acted
-        EXPECT_EQ(Screen("D:\\", names, Highlight::Wide), "");
+        EXPECT_TRUE(Screen("D:\\", names, Highlight::Wide));
     }
     // On the last entry, Down redraws it in place and still acts.
     Key(KEY_DOWN);
     EXPECT_EQ(s().x, 7);
     EXPECT_EQ(s().w, 1u);
-    EXPECT_EQ(Screen("D:\\", names, Highlight::Wide), "");
+    EXPECT_TRUE(Screen("D:\\", names, Highlight::Wide));
 }
 
 TEST_F(Browser, MovesThatCannotActChangeNothing) {
@@ -290,7 +290,7 @@ TEST_F(Browser, MovesThatCannotActChangeNothing) {
         EXPECT_EQ(s().x, x);
         EXPECT_EQ(s().z, 0);
         EXPECT_EQ(s().w, 49001u);  // not reset: nothing acted
-        EXPECT_EQ(Difference(rig->vga(), *before), "");
+        EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *before));
     }
 }
 
@@ -306,7 +306,7 @@ TEST_F(Browser, MovesThatActHighlightTheNewCell) {
         Key(step.key);
         EXPECT_EQ(s().x, step.x);
         EXPECT_EQ(s().w, 1u);
-        EXPECT_EQ(Screen("D:\\", names, Highlight::Wide), "") << "at " << step.x;
+        EXPECT_TRUE(Screen("D:\\", names, Highlight::Wide)) << "at " << step.x;
     }
 }
 
@@ -363,7 +363,7 @@ TEST_F(Browser, ChildPathTooLongForTheBufferIsNotEntered) {
     EXPECT_EQ(Listing(s()), listing);
     EXPECT_EQ(s().x, 2);
     EXPECT_EQ(s().w, 1u);
-    EXPECT_EQ(Difference(rig->vga(), *before), "");
+    EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *before));
 
     Key(KEY_LEFT);
     Key(KEY_ENTER);
@@ -384,7 +384,7 @@ TEST_F(Browser, DirectoryThatCannotBeEnteredLeavesTheBrowserAsItWas) {
     EXPECT_EQ(Listing(s()), (Names{DOTDOT, "GONE", "KEEP", "A.TXT"}));
     EXPECT_EQ(s().x, 1);
     EXPECT_EQ(s().w, 1u);
-    EXPECT_EQ(Difference(rig->vga(), *before), "");
+    EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *before));
     Key(KEY_RIGHT);
     Key(KEY_ENTER);
     EXPECT_EQ(Cwd(), "D:\\KEEP");
@@ -406,7 +406,7 @@ TEST_F(Browser, EnterOnAFileThatIsNoMp3OnlyResetsThePacing) {
         EXPECT_EQ(s().start, 0);
         EXPECT_EQ(s().fp, nullptr);
         EXPECT_EQ(Listing(s()), listing);
-        EXPECT_EQ(Difference(rig->vga(), *before), "");
+        EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *before));
     }
 }
 
@@ -465,7 +465,7 @@ TEST_F(Browser, KeysOfThePlaybackRunDoNothingInTheBrowser) {
         EXPECT_EQ(mode, 0);
         EXPECT_EQ(s().start, 0);
         EXPECT_EQ(Cwd(), "D:\\");
-        EXPECT_EQ(Difference(rig->vga(), *before), "");
+        EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *before));
     }
 }
 
@@ -480,10 +480,10 @@ TEST_F(Browser, RedrawShowsTheFirstRowWithTheSameCellNarrow) {
     RedrawBrowser(&s());
     EXPECT_EQ(s().z, 0);
     EXPECT_EQ(s().x, 97);
-    EXPECT_EQ(Screen("D:\\", names, Highlight::Narrow), "");
+    EXPECT_TRUE(Screen("D:\\", names, Highlight::Narrow));
     // Below the path line nothing of the old drawing is left.
     auto blank = player_test::ReferenceScreen();
-    EXPECT_EQ(Difference(rig->vga(), *blank, 0, 340, 639, 479), "");
+    EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *blank, 0, 340, 639, 479));
 }
 
 }  // namespace

@@ -10,10 +10,11 @@
 #include "runtime/pc.h"
 #include "support/core_support.h"
 #include "support/player_support.h"
+#include "support/screen_support.h"
 
 using core_test::TempDir;
-using player_test::BrowserDifference;
-using player_test::Difference;
+using player_test::BrowserShows;
+using screen_test::same_pixels;
 using player_test::Highlight;
 using player_test::Listing;
 using player_test::NoBoard;
@@ -72,8 +73,8 @@ TEST(PlayerStartUp, SetsStartValuesAndDrawsTheFurnitureAndTheRoot) {
     labels->outtextxy(480, 48, "bass/treble enhancer");
     labels->outtextxy(492, 60, "virtual surround");
     // No clock box yet; the labels dark grey.
-    EXPECT_EQ(Difference(vga, *labels, 256, 0, 639, 79), "");
-    EXPECT_EQ(BrowserDifference(vga, "D:\\", {DOTDOT, "MUSIC", "A.MP3"}, 0, Highlight::Wide), "");
+    EXPECT_TRUE(same_pixels(vga, *labels, 256, 0, 639, 79));
+    EXPECT_TRUE(BrowserShows(vga, "D:\\", {DOTDOT, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
 
     // The decoder gets its start sequence and neither a volume nor the mode word.
     auto events = core_test::parse_board_log(rig.board_log());
@@ -123,7 +124,7 @@ TEST(BrowserPacing, NoBrowserKeyActsBefore49001PassesHaveGoneBy) {
         };
         long acted = PassesUntil(rig, reset, 60000);
         EXPECT_EQ(acted, 49002);
-        EXPECT_NE(Difference(rig.vga(), *before), "");
+        EXPECT_FALSE(same_pixels(rig.vga(), *before));
     }
 }
 
@@ -163,8 +164,7 @@ TEST_F(PlayerProgram, StaysInTheBrowserWithoutKeys) {
     PlayerRig rig(tree.root());
     auto end = rig.run_program("5s");
     EXPECT_FALSE(end.exited);
-    EXPECT_EQ(BrowserDifference(rig.vga(), "D:\\", {DOTDOT, "MUSIC", "A.MP3"}, 0, Highlight::Wide),
-              "");
+    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\", {DOTDOT, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
 }
 
 TEST_F(PlayerProgram, ArrowsAndEnterWalkTheTree) {
@@ -172,7 +172,7 @@ TEST_F(PlayerProgram, ArrowsAndEnterWalkTheTree) {
     auto end = rig.run_program("300ms Right 150ms Enter 150ms Right 150ms Enter 150ms Enter 300ms");
     EXPECT_FALSE(end.exited);
     // Into MUSIC, into ROCK, back up with ROCK highlighted narrow.
-    EXPECT_EQ(BrowserDifference(rig.vga(), "D:\\MUSIC", {DOTDOT, "ROCK"}, 1, Highlight::Narrow), "");
+    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\MUSIC", {DOTDOT, "ROCK"}, 1, Highlight::Narrow));
 }
 
 TEST_F(PlayerProgram, KeysTooSoonAfterStartUpDoNothing) {
@@ -181,8 +181,7 @@ TEST_F(PlayerProgram, KeysTooSoonAfterStartUpDoNothing) {
     // falls inside the first 49000 passes.
     auto end = rig.run_program("112ms Right 500ms");
     EXPECT_FALSE(end.exited);
-    EXPECT_EQ(BrowserDifference(rig.vga(), "D:\\", {DOTDOT, "MUSIC", "A.MP3"}, 0, Highlight::Wide),
-              "");
+    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\", {DOTDOT, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
 }
 
 TEST_F(PlayerProgram, OneKeyAfterARunStartsNothing) {
@@ -192,8 +191,7 @@ TEST_F(PlayerProgram, OneKeyAfterARunStartsNothing) {
     auto end = rig.run_program("300ms Right 150ms Right 150ms Enter 1s 1 150ms +1 300ms -1 500ms");
     EXPECT_FALSE(end.exited) << "exit status " << end.status;
     EXPECT_NE(ConsoleRow(rig.vga(), 1, 1, 31), std::string(31, ' '));  // the run's report stays
-    EXPECT_EQ(BrowserDifference(rig.vga(), "D:\\", {DOTDOT, "MUSIC", "A.MP3"}, 2, Highlight::Wide),
-              "");
+    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\", {DOTDOT, "MUSIC", "A.MP3"}, 2, Highlight::Wide));
     // The stream went to the board once.
     EXPECT_EQ(rig.sdi_dump(), std::string(2, '\0') + std::string(2, '\0') + ShortStream());
 }

@@ -12,6 +12,7 @@
 #include "support/board_support.h"
 #include "support/player_support.h"
 #include "support/playback_support.h"
+#include "support/screen_support.h"
 
 using playback_test::Fixture;
 using playback_test::Segments;
@@ -74,7 +75,7 @@ std::unique_ptr<vpc::Vga> Rows(const std::vector<std::string>& labels, int marke
 struct Built {
     int16_t n = -1;
     std::vector<std::string> labels;
-    std::string screen_difference;
+    testing::AssertionResult screen = testing::AssertionFailure() << "not looked at";
 };
 
 class Playlist : public player_test::RigOverTree {
@@ -92,8 +93,8 @@ protected:
                 built->n = s.n;
                 for (int16_t i = 0; i < s.n; i++) built->labels.push_back(s.tit[i]);
                 if (expected_labels)
-                    built->screen_difference = player_test::Difference(
-                        rig.vga(), *Rows(*expected_labels, 0), 0, 158, 639, 479);
+                    built->screen =
+                        screen_test::same_pixels(rig.vga(), *Rows(*expected_labels, 0), 0, 158, 639, 479);
             });
         }
         return rig.call([this] { RunPlaylist(&rig.state()); });
@@ -122,7 +123,7 @@ TEST_F(Playlist, TakesTaggedMp3FilesInListingOrder) {
 
     EXPECT_EQ(built.n, 2);
     EXPECT_EQ(built.labels, labels);
-    EXPECT_EQ(built.screen_difference, "");
+    EXPECT_TRUE(built.screen);
     EXPECT_EQ(Played(rig, songs), (std::vector<std::string>{"A", "F"}));
     const Player& s = rig.state();
     EXPECT_EQ(s.l, 0);
@@ -153,7 +154,7 @@ TEST_F(Playlist, LabelIsTheArtistThenTheTitleCutAtThreeSpaces) {
     Built built;
     EXPECT_FALSE(Run(&built, &labels).exited);
     EXPECT_EQ(built.labels, labels);
-    EXPECT_EQ(built.screen_difference, "");
+    EXPECT_TRUE(built.screen);
 }
 
 struct KeysCase {
@@ -287,7 +288,7 @@ TEST_F(Playlist, MoreThan32EntriesPlayInOrderWithRowsBelowTheScreen) {
     Built built;
     EXPECT_FALSE(Run(&built, &labels).exited);
     EXPECT_EQ(built.labels, labels);
-    EXPECT_EQ(built.screen_difference, "");
+    EXPECT_TRUE(built.screen);
     std::vector<std::string> expected;
     for (const Song& s : songs) expected.push_back(s.name);
     EXPECT_EQ(Played(rig, songs), expected);
@@ -335,9 +336,8 @@ TEST_F(Playlist, BrowserComesBackWithTheSameCell) {
         EXPECT_FALSE(r.call([&] { RunPlaylist(&s); }).exited);
 
         // The redraw marks the cell with the narrow bar.
-        EXPECT_EQ(player_test::BrowserDifference(r.vga(), "D:\\", listing, 2,
-                                                 player_test::Highlight::Narrow),
-                  "");
+        EXPECT_TRUE(player_test::BrowserShows(r.vga(), "D:\\", listing, 2,
+                                                 player_test::Highlight::Narrow));
         EXPECT_EQ(player_test::Listing(s), listing);
         EXPECT_EQ(s.x, 2);
         EXPECT_EQ(s.w, 0);

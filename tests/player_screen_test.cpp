@@ -7,11 +7,12 @@
 #include "player/screen.h"
 #include "runtime/pc.h"
 #include "support/player_support.h"
+#include "support/screen_support.h"
 
-using player_test::Difference;
 using player_test::NoBoard;
 using player_test::PlayerRig;
 using player_test::ReferenceScreen;
+using screen_test::same_pixels;
 
 namespace {
 
@@ -42,7 +43,7 @@ class PlayerClock : public PlayerScreen, public ::testing::WithParamInterface<Cl
 TEST_P(PlayerClock, ShowsMinutesAndSecondsOverTheLastTime) {
     OutClock(3599);  // a wider time first: the box must be blanked
     OutClock(GetParam().seconds);
-    EXPECT_EQ(Difference(screen(), *ClockReference(GetParam().shown)), "");
+    EXPECT_TRUE(same_pixels(screen(), *ClockReference(GetParam().shown)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, PlayerClock,
@@ -68,7 +69,7 @@ TEST_F(PlayerScreen, ClockFromHundredMinutesKeepsOffTheColonAndInsideTheBox) {
         ref->outtextxy(576, 10, c.secs);
         ref->settextstyle(pc::DEFAULT_FONT, pc::HORIZ_DIR, 2);
         ref->outtextxy(544 - 16 * 3, 18, c.minutes);
-        EXPECT_EQ(Difference(screen(), *ref), "");
+        EXPECT_TRUE(same_pixels(screen(), *ref));
     }
 }
 
@@ -79,7 +80,7 @@ TEST_F(PlayerScreen, ClockLeavesSizeOneTextInWhite) {
         SCOPED_TRACE(seconds);
         OutClock(seconds);
         pc::outtextxy(100, 400, "Ag");
-        EXPECT_EQ(Difference(screen(), *ref, 0, 380, 639, 479), "");
+        EXPECT_TRUE(same_pixels(screen(), *ref, 0, 380, 639, 479));
     }
 }
 
@@ -119,11 +120,11 @@ TEST_F(PlayerScreen, EffectLabelsRecolourTheSamePixels) {
         PlayerRig fresh("", NoBoard());
         fresh.graphics();
         c.draw(0);
-        EXPECT_EQ(Difference(fresh.vga(), *off), "");
+        EXPECT_TRUE(same_pixels(fresh.vga(), *off));
         c.draw(1);
-        EXPECT_EQ(Difference(fresh.vga(), *on), "");
+        EXPECT_TRUE(same_pixels(fresh.vga(), *on));
         c.draw(0);
-        EXPECT_EQ(Difference(fresh.vga(), *off), "");
+        EXPECT_TRUE(same_pixels(fresh.vga(), *off));
     }
 }
 
@@ -165,10 +166,10 @@ TEST_P(PlayerCell, MarkDrawsTheBarAndUnmarkLeavesOnlyTheName) {
     marked->bar(left, top, left + c.right, top + 7);
     marked->setcolor(pc::BLACK);
     marked->outtextxy(left, top, name);
-    EXPECT_EQ(Difference(screen(), *marked, left - 2, top, left + 111, top + 7), "");
+    EXPECT_TRUE(same_pixels(screen(), *marked, left - 2, top, left + 111, top + 7));
 
     UnmarkCell(c.cell, name);
-    EXPECT_EQ(Difference(screen(), *before), "");
+    EXPECT_TRUE(same_pixels(screen(), *before));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, PlayerCell,
@@ -186,7 +187,7 @@ TEST_F(PlayerScreen, PlayRowMarkAndUnmark) {
         OutPlayRow(row, label);
         auto plain = ReferenceScreen();
         plain->outtextxy(10, 160 + 10 * row, label);
-        EXPECT_EQ(Difference(screen(), *plain, 0, 158, 639, 479), "");
+        EXPECT_TRUE(same_pixels(screen(), *plain, 0, 158, 639, 479));
 
         MarkPlayRow(row, label);
         auto marked = ReferenceScreen();
@@ -194,10 +195,10 @@ TEST_F(PlayerScreen, PlayRowMarkAndUnmark) {
         marked->bar(9, 159 + 10 * row, 491, 168 + 10 * row);
         marked->setcolor(pc::BLACK);
         marked->outtextxy(10, 160 + 10 * row, label);
-        EXPECT_EQ(Difference(screen(), *marked, 0, 158, 639, 479), "");
+        EXPECT_TRUE(same_pixels(screen(), *marked, 0, 158, 639, 479));
 
         UnmarkPlayRow(row, label);
-        EXPECT_EQ(Difference(screen(), *plain, 0, 158, 639, 479), "");
+        EXPECT_TRUE(same_pixels(screen(), *plain, 0, 158, 639, 479));
     }
 }
 
@@ -214,7 +215,7 @@ TEST_F(PlayerScreen, ClearLowerRemovesPanelPathAndRowsButNothingAbove) {
     ref->settextstyle(pc::DEFAULT_FONT, pc::HORIZ_DIR, 1);
     ref->setcolor(pc::DARKGRAY);
     ref->outtextxy(480, 48, "bass/treble enhancer");
-    EXPECT_EQ(Difference(screen(), *ref), "");
+    EXPECT_TRUE(same_pixels(screen(), *ref));
 }
 
 TEST_F(PlayerScreen, PathLineReplacesALongerPath) {
@@ -223,7 +224,7 @@ TEST_F(PlayerScreen, PathLineReplacesALongerPath) {
     OutPath("D:\\");
     auto ref = ReferenceScreen();
     ref->outtextxy(10, 328, "D:\\");
-    EXPECT_EQ(Difference(screen(), *ref, 0, 324, 639, 479), "");
+    EXPECT_TRUE(same_pixels(screen(), *ref, 0, 324, 639, 479));
 }
 
 TEST_F(PlayerScreen, EveryOperationLeavesWhiteAsTheDrawingColour) {
@@ -251,7 +252,7 @@ TEST_F(PlayerScreen, EveryOperationLeavesWhiteAsTheDrawingColour) {
         pc::setfillstyle(pc::SOLID_FILL, pc::BLACK);
         pc::bar(290, 410, 330, 440);
         pc::outtextxy(300, 420, "#");
-        EXPECT_EQ(Difference(screen(), *ref, 290, 410, 330, 440), "");
+        EXPECT_TRUE(same_pixels(screen(), *ref, 290, 410, 330, 440));
     }
 }
 

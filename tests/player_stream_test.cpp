@@ -212,9 +212,9 @@ TEST_F(Stream, ClockShowsTheDecodeTime) {
     EXPECT_GE(decoded, 2);
     EXPECT_EQ(rig.state().f, decoded);
     // Drawing that time again changes no pixel of the box.
-    std::string box = player_test::Pixels(rig.vga(), 477, 7, 638, 41);
+    vpc::Vga before = rig.vga();
     OutClock(decoded);
-    EXPECT_EQ(player_test::Pixels(rig.vga(), 477, 7, 638, 41), box);
+    EXPECT_TRUE(screen_test::same_pixels(rig.vga(), before, 477, 7, 638, 41));
 }
 
 // Root mean square of one channel over [from, to) seconds.

@@ -7,6 +7,7 @@
 #include "player/tag.h"
 #include "runtime/pc.h"
 #include "support/player_support.h"
+#include "support/screen_support.h"
 #include "support/playback_support.h"
 
 using playback_test::Tag;
@@ -153,15 +154,13 @@ TEST(TagInARun, LineFeedsLeaveTheRestOfTheScreenAlone) {
     d.file("OTHER.MP3", playback_test::ShortAudio());
     PlayerRig rig(d.root());
     rig.start();
-    // Everything but the report area, console rows 1-9 and columns 1-60.
-    auto outside = [&rig] {
-        return player_test::Pixels(rig.vga(), 0, 144, 639, 479) + player_test::Pixels(rig.vga(), 480, 0, 639, 143);
-    };
-    const std::string before = outside();
+    const vpc::Vga before = rig.vga();
 
     ASSERT_FALSE(rig.play("SONG.MP3").exited);
 
-    EXPECT_EQ(outside(), before);
+    // Everything but the report area, console rows 1-9 and columns 1-60.
+    EXPECT_TRUE(screen_test::same_pixels(rig.vga(), before, 0, 144, 639, 479));
+    EXPECT_TRUE(screen_test::same_pixels(rig.vga(), before, 480, 0, 639, 143));
     EXPECT_EQ(Report(rig, 1), "mpeg 1 layer III 128 kbps 44100 Hz");
     EXPECT_EQ(Report(rig, 3), "nasvanie:");
     EXPECT_EQ(Report(rig, 4), "ispolnitel:");

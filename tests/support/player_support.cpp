@@ -1,6 +1,5 @@
 #include "support/player_support.h"
 #include <stdio.h>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 #include "app/key_script.h"
@@ -8,6 +7,7 @@
 #include "player/playback.h"
 #include "runtime/host/host.h"
 #include "runtime/pc.h"
+#include "support/screen_support.h"
 
 int kuvo_main();
 
@@ -128,43 +128,19 @@ std::string PlayerRig::row(int row) const {
     return row >= 1 && row <= (int)rows.size() ? rows[row - 1] : "";
 }
 
-std::string Pixels(const vpc::Vga& vga, int left, int top, int right, int bottom) {
-    std::string out;
-    for (int y = top; y <= bottom; y++)
-        for (int x = left; x <= right; x++) out.push_back((char)vga.pixel(x, y));
-    return out;
-}
-
-std::string Difference(const vpc::Vga& actual, const vpc::Vga& expected, int left, int top,
-                       int right, int bottom) {
-    int count = 0, first_x = 0, first_y = 0;
-    for (int y = top; y <= bottom; y++)
-        for (int x = left; x <= right; x++)
-            if (actual.pixel(x, y) != expected.pixel(x, y) && count++ == 0) {
-                first_x = x;
-                first_y = y;
-            }
-    if (count == 0) return "";
-    std::ostringstream out;
-    out << count << " pixels differ, first at (" << first_x << ", " << first_y << "): "
-        << (int)actual.pixel(first_x, first_y) << " instead of "
-        << (int)expected.pixel(first_x, first_y);
-    return out.str();
-}
-
 std::unique_ptr<vpc::Vga> ReferenceScreen() {
     auto vga = std::make_unique<vpc::Vga>();
     vga->initgraph();
     return vga;
 }
 
-std::string BrowserDifference(const vpc::Vga& vga, const std::string& path,
-                              const std::vector<std::string>& names, int cell,
-                              Highlight highlight) {
+testing::AssertionResult BrowserShows(const vpc::Vga& vga, const std::string& path,
+                                      const std::vector<std::string>& names, int cell,
+                                      Highlight highlight) {
     auto ref = ReferenceScreen();
     ref->outtextxy(10, 328, path.c_str());
-    std::string diff = Difference(vga, *ref, 10, 328, 639, 336);
-    if (!diff.empty()) return "path line: " + diff;
+    testing::AssertionResult same = screen_test::same_pixels(vga, *ref, 10, 328, 639, 336);
+    if (!same) return testing::AssertionFailure() << "path line: " << same.message();
     for (int n = 0; n < 100; n++) {
         int left = 10 + 112 * (n % 5), top = 160 + 8 * (n / 5);
         std::string name = n < (int)names.size() ? names[n] : "";
@@ -175,10 +151,10 @@ std::string BrowserDifference(const vpc::Vga& vga, const std::string& path,
         }
         ref->outtextxy(left, top, name.c_str());
         ref->setcolor(pc::WHITE);
-        diff = Difference(vga, *ref, left, top, left + 111, top + 7);
-        if (!diff.empty()) return "cell " + std::to_string(n) + " (" + name + "): " + diff;
+        same = screen_test::same_pixels(vga, *ref, left, top, left + 111, top + 7);
+        if (!same) return testing::AssertionFailure() << "cell " << n << " (" << name << "): " << same.message();
     }
-    return "";
+    return testing::AssertionSuccess();
 }
 
 std::vector<std::string> Listing(const Player& s) {

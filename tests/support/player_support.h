@@ -103,26 +103,17 @@ protected:
     PlayerRig rig{d.root()};
 };
 
-// The colour indices of a rectangle (inclusive), row by row.
-std::string Pixels(const vpc::Vga& vga, int left, int top, int right, int bottom);
-
-// "" when both screens agree inside the rectangle, else the first differing
-// pixel and how many differ. The default is the whole screen.
-std::string Difference(const vpc::Vga& actual, const vpc::Vga& expected, int left = 0,
-                       int top = 0, int right = vpc::Vga::width - 1,
-                       int bottom = vpc::Vga::height - 1);
-
 // A screen in graphics mode to draw a reference rendering on.
 std::unique_ptr<vpc::Vga> ReferenceScreen();
 
 enum class Highlight { None, Wide, Narrow };
 
-// "" when the browser's grid cells show `names` (cell 0 first; cells past
-// the end empty) with `cell` highlighted as given, and the path line shows
-// `path`; else what differs.
-std::string BrowserDifference(const vpc::Vga& vga, const std::string& path,
-                              const std::vector<std::string>& names, int cell,
-                              Highlight highlight);
+// The browser's grid cells show `names` (cell 0 first; cells past the end
+// empty) with `cell` highlighted as given, and the path line shows `path`;
+// on failure, the first place that differs.
+testing::AssertionResult BrowserShows(const vpc::Vga& vga, const std::string& path,
+                                      const std::vector<std::string>& names, int cell,
+                                      Highlight highlight);
 
 // The listing entries in use, dir[0] to dir[d - 1].
 std::vector<std::string> Listing(const Player& s);
