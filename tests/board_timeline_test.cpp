@@ -12,7 +12,7 @@
 #include "vpc/vs1001/board.h"
 
 using board_test::BoardRig;
-using board_test::CaptureSink;
+using core_test::CapturedAudio;
 using playback_test::Fixture;
 
 namespace {
@@ -155,7 +155,7 @@ struct Outcome {
 
 Outcome replay(const std::vector<Op>& ops, const Watch& w, uint32_t io_us = 1) {
     core_test::MemFile log, dump, vcd;
-    CaptureSink audio;
+    CapturedAudio audio;
     vpc::vs1001::BoardOutputs out;
     out.sdi_dump = dump.get();
     out.audio = &audio;

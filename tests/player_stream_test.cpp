@@ -218,8 +218,8 @@ TEST_F(Stream, ClockShowsTheDecodeTime) {
 }
 
 // Root mean square of one channel over [from, to) seconds.
-double Rms(const player_test::CapturedAudio& audio, int channel, double from, double to) {
-    size_t a = 2 * (size_t)(from * audio.rate), b = 2 * (size_t)(to * audio.rate);
+double Rms(const core_test::CapturedAudio& audio, int channel, double from, double to) {
+    size_t a = 2 * (size_t)(from * audio.rate()), b = 2 * (size_t)(to * audio.rate());
     b = std::min(b, audio.samples.size());
     double sum = 0;
     size_t n = 0;
@@ -241,8 +241,8 @@ TEST_F(Stream, VolumeKeysWriteTheVolumeRegisterAndQuietenTheSound) {
     EXPECT_EQ(rig.state().vol, 11);
     EXPECT_EQ(rig.row(6).substr(67), "VOL: 1");
 
-    const player_test::CapturedAudio& audio = rig.audio();
-    ASSERT_GT(audio.rate, 0u);
+    const core_test::CapturedAudio& audio = rig.audio();
+    ASSERT_GT(audio.rate(), 0u);
     double loud = Rms(audio, 0, 0.2, 0.9), quiet = Rms(audio, 0, 4.5, 5.5);
     EXPECT_GT(loud, 500);
     EXPECT_LT(quiet, loud / 100);
@@ -265,9 +265,9 @@ TEST_F(Stream, EffectKeysWriteTheModeWordAndRedrawTheirLabels) {
 }
 
 // Energy of left + right against left - right over [from, to) seconds.
-void SumAndDifference(const player_test::CapturedAudio& audio, double from, double to, double* sum,
+void SumAndDifference(const core_test::CapturedAudio& audio, double from, double to, double* sum,
                       double* difference) {
-    size_t a = 2 * (size_t)(from * audio.rate), b = std::min(2 * (size_t)(to * audio.rate), audio.samples.size());
+    size_t a = 2 * (size_t)(from * audio.rate()), b = std::min(2 * (size_t)(to * audio.rate()), audio.samples.size());
     *sum = *difference = 0;
     for (size_t i = a; i + 1 < b; i += 2) {
         double l = audio.samples[i], r = audio.samples[i + 1];
@@ -283,7 +283,7 @@ TEST_F(Stream, SurroundInvertsTheLeftChannel) {
     rig.keys("2500ms P");
     ASSERT_FALSE(rig.play("MONO.MP3").exited);
     rig.finish();
-    ASSERT_GT(rig.audio().rate, 0u);
+    ASSERT_GT(rig.audio().rate(), 0u);
     double sum, difference;
     SumAndDifference(rig.audio(), 0.3, 2.0, &sum, &difference);
     EXPECT_LT(difference, sum / 100) << "before: in phase";

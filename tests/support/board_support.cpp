@@ -8,18 +8,6 @@
 
 namespace board_test {
 
-void CaptureSink::write(const int16_t* frames, size_t count, unsigned rate) {
-    if (rates.empty() || rates.back() != rate) rates.push_back(rate);
-    samples.insert(samples.end(), frames, frames + 2 * count);
-}
-
-std::vector<int16_t> CaptureSink::channel(int ch) const {
-    std::vector<int16_t> x;
-    x.reserve(frames());
-    for (size_t i = size_t(ch); i < samples.size(); i += 2) x.push_back(samples[i]);
-    return x;
-}
-
 namespace {
 vpc::MachineConfig rig_config(bool cold, BoardRig& rig) {
     vpc::MachineConfig config;

@@ -10,27 +10,15 @@
 #include <vector>
 
 #include "support/core_support.h"
-#include "vpc/audio_sink.h"
 
 namespace board_test {
-
-// Keeps every frame the board hands out, and the rates they came at.
-class CaptureSink : public vpc::AudioSink {
-public:
-    std::vector<int16_t> samples;  // interleaved stereo
-    std::vector<unsigned> rates;   // each distinct rate, in order of appearance
-
-    void write(const int16_t* frames, size_t count, unsigned rate) override;
-    size_t frames() const { return samples.size() / 2; }
-    std::vector<int16_t> channel(int ch) const;
-};
 
 // A warm (or cold) virtual PC with the log, SDI dump, VCD and audio captured.
 struct BoardRig {
     explicit BoardRig(bool cold = false);
 
     core_test::MemFile log, dump, vcd;
-    CaptureSink audio;
+    core_test::CapturedAudio audio;
     core_test::AttachedMachine machine;
 
     vpc::vs1001::Board& board() { return *machine->board(); }

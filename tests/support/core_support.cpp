@@ -67,6 +67,18 @@ std::vector<uint8_t> FakePort::written(int offset) const {
     return values;
 }
 
+void CapturedAudio::write(const int16_t* frames, size_t count, unsigned rate) {
+    if (rates.empty() || rates.back() != rate) rates.push_back(rate);
+    samples.insert(samples.end(), frames, frames + 2 * count);
+}
+
+std::vector<int16_t> CapturedAudio::channel(int ch) const {
+    std::vector<int16_t> x;
+    x.reserve(frames());
+    for (size_t i = size_t(ch); i < samples.size(); i += 2) x.push_back(samples[i]);
+    return x;
+}
+
 MemFile::MemFile() {
     file_ = open_memstream(&buffer_, &size_);
     if (!file_) throw std::runtime_error("open_memstream failed");

@@ -1,6 +1,6 @@
-// Shared test helpers: a recording parallel port, a virtual PC attached to the
-// run-time, in-memory log files, board logs read back, and running a built
-// executable as a process.
+// Shared test helpers: a recording parallel port, a sink that keeps the
+// board's audio, a virtual PC attached to the run-time, in-memory log files,
+// board logs read back, and running a built executable as a process.
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "vpc/audio_sink.h"
 #include "vpc/external_port.h"
 #include "vpc/machine.h"
 
@@ -51,6 +52,18 @@ public:
 
 private:
     std::deque<uint8_t> answers_;
+};
+
+// Keeps every frame the board hands out, and the rates they came at.
+class CapturedAudio : public vpc::AudioSink {
+public:
+    std::vector<int16_t> samples;  // interleaved stereo
+    std::vector<unsigned> rates;   // each distinct rate, in order of appearance
+
+    void write(const int16_t* frames, size_t count, unsigned rate) override;
+    size_t frames() const { return samples.size() / 2; }
+    unsigned rate() const { return rates.empty() ? 0 : rates.back(); }  // the latest
+    std::vector<int16_t> channel(int ch) const;
 };
 
 // A growing in-memory FILE*, for logs and dumps.

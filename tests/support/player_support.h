@@ -12,7 +12,6 @@
 #include "app/key_script_runner.h"
 #include "player/state.h"
 #include "support/core_support.h"
-#include "vpc/audio_sink.h"
 #include "vpc/machine.h"
 
 namespace player_test {
@@ -25,16 +24,6 @@ struct RigOptions {
 
 // No decoder board on the port and no logs: for the screen and the browser alone.
 RigOptions NoBoard();
-
-// Audio as the board produced it, interleaved left/right.
-struct CapturedAudio : vpc::AudioSink {
-    std::vector<int16_t> samples;
-    unsigned rate = 0;
-    void write(const int16_t* frames, size_t count, unsigned r) override {
-        samples.insert(samples.end(), frames, frames + 2 * count);
-        rate = r;
-    }
-};
 
 // How a call into the player, or a whole-program run, ended.
 struct ProgramEnd {
@@ -78,7 +67,7 @@ public:
     // The board's log and SDI bytes so far ("" when not kept); audio after finish().
     std::string board_log() { return log_.text(); }
     std::string sdi_dump() { return sdi_.text(); }
-    const CapturedAudio& audio() const { return audio_; }
+    const core_test::CapturedAudio& audio() const { return audio_; }
     // The board's last events and audio out; once.
     void finish();
 
@@ -88,7 +77,7 @@ public:
 private:
     struct Later;
     core_test::MemFile log_, sdi_;
-    CapturedAudio audio_;
+    core_test::CapturedAudio audio_;
     core_test::AttachedMachine machine_;
     std::unique_ptr<Player> state_;
     std::vector<std::unique_ptr<app::KeyScriptRunner>> runners_;
