@@ -15,6 +15,7 @@
 
 using core_test::TempDir;
 using player_test::BrowserShows;
+using player_test::dotdot;
 using player_test::Highlight;
 using player_test::Listing;
 using player_test::NoBoard;
@@ -22,8 +23,6 @@ using player_test::PlayerRig;
 using Names = std::vector<std::string>;
 
 namespace {
-
-const std::string DOTDOT = "..           ";
 
 std::string Numbered(const char* stem, int i, const char* ext = "") {
     char name[16];
@@ -72,7 +71,7 @@ TEST_F(Browser, RootListsDotDotThenDirectoriesThenFiles) {
     tree.file("A.MP3");
     tree.file("README.TXT");
     Start();
-    const Names listing = {DOTDOT, "MUSIC", "TALKS", "A.MP3", "README.TXT", "Z.MP3"};
+    const Names listing = {dotdot, "MUSIC", "TALKS", "A.MP3", "README.TXT", "Z.MP3"};
     EXPECT_EQ(Listing(s()), listing);
     EXPECT_EQ(s().m, 3);
     EXPECT_EQ(s().x, 0);
@@ -85,11 +84,11 @@ TEST_F(Browser, RootListsDotDotThenDirectoriesThenFiles) {
 TEST_F(Browser, EmptyDirectoriesListDotDotAlone) {
     tree.dir("EMPTY");
     Start();
-    EXPECT_EQ(Listing(s()), (Names{DOTDOT, "EMPTY"}));
+    EXPECT_EQ(Listing(s()), (Names{dotdot, "EMPTY"}));
     Enter(1);
-    EXPECT_EQ(Listing(s()), Names{DOTDOT});
+    EXPECT_EQ(Listing(s()), Names{dotdot});
     EXPECT_EQ(s().m, 1);
-    EXPECT_TRUE(Screen("D:\\EMPTY", {DOTDOT}, Highlight::Wide));
+    EXPECT_TRUE(Screen("D:\\EMPTY", {dotdot}, Highlight::Wide));
 }
 
 TEST_F(Browser, SubdirectoryLeavesOutItsOwnDotEntries) {
@@ -98,7 +97,7 @@ TEST_F(Browser, SubdirectoryLeavesOutItsOwnDotEntries) {
     tree.file("TOP.MP3");
     Start();
     Enter(1);
-    const Names listing = {DOTDOT, "ROCK", "B.MP3"};
+    const Names listing = {dotdot, "ROCK", "B.MP3"};
     EXPECT_EQ(Listing(s()), listing);
     EXPECT_EQ(s().m, 2);
     EXPECT_STREQ(s().curdir, "D:\\MUSIC");
@@ -116,14 +115,14 @@ TEST_F(Browser, ParentHighlightsTheDirectoryLeftWithTheNarrowBar) {
     EXPECT_EQ(Cwd(), "D:\\MUSIC\\ROCK");
 
     Key(KEY_ENTER);  // ".."
-    const Names music = {DOTDOT, "JAZZ", "ROCK"};
+    const Names music = {dotdot, "JAZZ", "ROCK"};
     EXPECT_EQ(Listing(s()), music);
     EXPECT_EQ(s().x, 2);
     EXPECT_TRUE(Screen("D:\\MUSIC", music, Highlight::Narrow));
 
     Key(KEY_LEFT, 2);
     Key(KEY_ENTER);
-    const Names root = {DOTDOT, "ALPHA", "MUSIC"};
+    const Names root = {dotdot, "ALPHA", "MUSIC"};
     EXPECT_EQ(Listing(s()), root);
     EXPECT_EQ(s().x, 2);
     EXPECT_EQ(Cwd(), "D:\\");
@@ -135,14 +134,14 @@ TEST_F(Browser, ParentOfTheRootListsTheRootAgain) {
     tree.file("A.MP3");
     Start();
     Key(KEY_ENTER);
-    const Names root = {DOTDOT, "MUSIC", "A.MP3"};
+    const Names root = {dotdot, "MUSIC", "A.MP3"};
     EXPECT_EQ(Listing(s()), root);
     EXPECT_EQ(s().x, 0);
     EXPECT_TRUE(Screen("D:\\", root, Highlight::Narrow));
 }
 
 TEST_F(Browser, ParentScrollsToADirectoryLeftBeyondTheFirstScreen) {
-    Names root = {DOTDOT};
+    Names root = {dotdot};
     for (int i = 0; i < 150; i++) {
         tree.dir(Numbered("D", i));
         root.push_back(Numbered("D", i));
@@ -162,7 +161,7 @@ TEST_F(Browser, ParentScrollsToADirectoryLeftBeyondTheFirstScreen) {
     EXPECT_TRUE(Screen("D:\\", root, Highlight::Narrow));
     Key(KEY_ENTER);
     EXPECT_EQ(Cwd(), "D:\\D120");
-    EXPECT_EQ(Listing(s()), (Names{DOTDOT, "INSIDE.TXT"}));
+    EXPECT_EQ(Listing(s()), (Names{dotdot, "INSIDE.TXT"}));
 }
 
 TEST_F(Browser, EnterWhileScrolledEntersThatDirectoryAndStartsAtTheTop) {
@@ -175,12 +174,12 @@ TEST_F(Browser, EnterWhileScrolledEntersThatDirectoryAndStartsAtTheTop) {
     Key(KEY_ENTER);
     EXPECT_EQ(Cwd(), "D:\\D107");
     EXPECT_EQ(s().z, 0);
-    EXPECT_TRUE(Screen("D:\\D107", {DOTDOT, "X.TXT"}, Highlight::Wide));
+    EXPECT_TRUE(Screen("D:\\D107", {dotdot, "X.TXT"}, Highlight::Wide));
 }
 
 // Files F000.TXT ... so the listing holds `entries` entries, ".." included.
 Names FillFiles(TempDir& tree, int entries) {
-    Names names = {DOTDOT};
+    Names names = {dotdot};
     for (int i = 0; i + 1 < entries; i++) {
         tree.file(Numbered("F", i, ".TXT"));
         names.push_back(Numbered("F", i, ".TXT"));
@@ -318,7 +317,7 @@ TEST_F(Browser, ListingStopsAtFiveHundredEntries) {
     for (Case c : {Case{0, 600, 1}, Case{300, 300, 301}, Case{520, 0, 500}}) {
         SCOPED_TRACE(std::to_string(c.dirs) + " directories, " + std::to_string(c.files) + " files");
         TempDir own;
-        Names expected = {DOTDOT};
+        Names expected = {dotdot};
         for (int i = 0; i < c.dirs; i++) {
             own.dir(Numbered("D", i));
             expected.push_back(Numbered("D", i));
@@ -352,7 +351,7 @@ TEST_F(Browser, ChildPathTooLongForTheBufferIsNotEntered) {
     for (int level = 0; level < 6; level++) Enter(1);
     const std::string path = "D:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF";
     ASSERT_EQ(Cwd(), path);
-    const Names listing = {DOTDOT, "GG", "GGGGGGGG.GGG"};
+    const Names listing = {dotdot, "GG", "GGGGGGGG.GGG"};
     ASSERT_EQ(Listing(s()), listing);
 
     Key(KEY_RIGHT, 2);
@@ -381,7 +380,7 @@ TEST_F(Browser, DirectoryThatCannotBeEnteredLeavesTheBrowserAsItWas) {
     Key(KEY_ENTER);
     EXPECT_EQ(Cwd(), "D:\\");
     EXPECT_STREQ(s().curdir, "D:\\");
-    EXPECT_EQ(Listing(s()), (Names{DOTDOT, "GONE", "KEEP", "A.TXT"}));
+    EXPECT_EQ(Listing(s()), (Names{dotdot, "GONE", "KEEP", "A.TXT"}));
     EXPECT_EQ(s().x, 1);
     EXPECT_EQ(s().w, 1u);
     EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *before));
@@ -415,7 +414,7 @@ TEST_F(Browser, Mp3NameIsPlayedNotEnteredEvenForADirectory) {
     tree.file("ALBUM.MP3/INSIDE.TXT");
     tree.file("SONG.MP3", std::string(300, '\0'));
     Start();
-    ASSERT_EQ(Listing(s()), (Names{DOTDOT, "ALBUM.MP3", "SONG.MP3"}));
+    ASSERT_EQ(Listing(s()), (Names{dotdot, "ALBUM.MP3", "SONG.MP3"}));
     Key(KEY_RIGHT);
     Key(KEY_ENTER);
     EXPECT_EQ(Cwd(), "D:\\");

@@ -10,6 +10,7 @@
 #include "player/settings.h"
 #include "runtime/pc.h"
 #include "support/player_support.h"
+#include "support/screen_support.h"
 #include "support/playback_support.h"
 
 using playback_test::Fixture;
@@ -100,7 +101,7 @@ TEST_F(Exit, RefusedHeaderInTheMiddleOfAPlaylist) {
 
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(rig.row(2), "Wrong format of a stream.");
+    EXPECT_EQ(screen_test::console_line(rig.vga(), 2), "Wrong format of a stream.");
     // Drive and directory stay as they were.
     EXPECT_EQ(rig.machine().drives().current_drive(), 3);
     EXPECT_EQ(DriveDDirectory(rig.machine().drives()), "D:\\LIST");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/player_support.h"
+#include "support/screen_support.h"
 #include "support/playback_support.h"
 
 using playback_test::Segments;
@@ -40,13 +41,13 @@ TEST_P(HeaderReport, RowOneAndTheDecoder) {
 
     ProgramEnd end = rig.play("H.MP3");
 
-    EXPECT_EQ(rig.row(1), c.row1);
+    EXPECT_EQ(screen_test::console_line(rig.vga(), 1), c.row1);
     std::vector<std::string> tracks = Segments(rig.board_log(), rig.sdi_dump());
     ASSERT_EQ(tracks.size(), 2u) << "start-up and this run, one reset each";
     if (c.refused) {
         EXPECT_TRUE(end.exited);
         EXPECT_EQ(end.status, 1);
-        EXPECT_EQ(rig.row(2), kRefusal);
+        EXPECT_EQ(screen_test::console_line(rig.vga(), 2), kRefusal);
         EXPECT_EQ(tracks[1], std::string(2, '\0')) << "no byte of a refused file is sent";
         // Drive and directory stay as the browser left them.
         EXPECT_EQ(rig.machine().drives().current_drive(), 3);
@@ -55,7 +56,7 @@ TEST_P(HeaderReport, RowOneAndTheDecoder) {
         EXPECT_STREQ(cwd, "D:\\MUSIC");
     } else {
         EXPECT_FALSE(end.exited);
-        EXPECT_EQ(rig.row(2), "");
+        EXPECT_EQ(screen_test::console_line(rig.vga(), 2), "");
         EXPECT_EQ(tracks[1], std::string(2, '\0') + c.bytes);
     }
 }
@@ -102,7 +103,7 @@ TEST(HeaderReportScreen, ShorterReportLeavesTheOldTextBeyondColumn31) {
     rig.start();
     ASSERT_FALSE(rig.play("LONG.MP3").exited);
     ASSERT_FALSE(rig.play("SHORT.MP3").exited);
-    EXPECT_EQ(rig.row(1), "mpeg 1 layer III 0 kbps 44100 Hz Hz");
+    EXPECT_EQ(screen_test::console_line(rig.vga(), 1), "mpeg 1 layer III 0 kbps 44100 Hz Hz");
 }
 
 }  // namespace

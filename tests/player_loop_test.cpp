@@ -14,6 +14,8 @@
 
 using core_test::TempDir;
 using player_test::BrowserShows;
+using player_test::dotdot;
+using screen_test::console_cells;
 using screen_test::same_pixels;
 using player_test::Highlight;
 using player_test::Listing;
@@ -23,14 +25,6 @@ using player_test::ReferenceScreen;
 using Names = std::vector<std::string>;
 
 namespace {
-
-const std::string DOTDOT = "..           ";
-
-std::string ConsoleRow(const vpc::Vga& vga, int row, int from, int to) {
-    std::string text;
-    for (int col = from; col <= to; col++) text.push_back((char)vga.cell(col, row));
-    return text;
-}
 
 // A file the header report accepts (MPEG 1 layer III, 128 kbit/s, 44.1 kHz)
 // and short enough for the prefill to send whole.
@@ -62,19 +56,19 @@ TEST(PlayerStartUp, SetsStartValuesAndDrawsTheFurnitureAndTheRoot) {
     EXPECT_EQ(s.c, 0);
     for (int16_t v : {s.l, s.k, s.n, s.kold, s.u, s.x, s.z}) EXPECT_EQ(v, 0);
     EXPECT_EQ(mode, 0);
-    EXPECT_EQ(Listing(s), (Names{DOTDOT, "MUSIC", "A.MP3"}));
+    EXPECT_EQ(Listing(s), (Names{dotdot, "MUSIC", "A.MP3"}));
     EXPECT_EQ(s.m, 2);
 
     const vpc::Vga& vga = rig.vga();
     EXPECT_TRUE(vga.graphics());
-    EXPECT_EQ(ConsoleRow(vga, 6, 68, 75), "VOL: 12 ");
+    EXPECT_EQ(console_cells(vga, 6, 68, 75), "VOL: 12 ");
     auto labels = ReferenceScreen();
     labels->setcolor(pc::DARKGRAY);
     labels->outtextxy(480, 48, "bass/treble enhancer");
     labels->outtextxy(492, 60, "virtual surround");
     // No clock box yet; the labels dark grey.
     EXPECT_TRUE(same_pixels(vga, *labels, 256, 0, 639, 79));
-    EXPECT_TRUE(BrowserShows(vga, "D:\\", {DOTDOT, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
+    EXPECT_TRUE(BrowserShows(vga, "D:\\", {dotdot, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
 
     // The decoder gets its start sequence and neither a volume nor the mode word.
     auto events = core_test::parse_board_log(rig.board_log());
@@ -164,7 +158,7 @@ TEST_F(PlayerProgram, StaysInTheBrowserWithoutKeys) {
     PlayerRig rig(tree.root());
     auto end = rig.run_program("5s");
     EXPECT_FALSE(end.exited);
-    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\", {DOTDOT, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
+    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\", {dotdot, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
 }
 
 TEST_F(PlayerProgram, ArrowsAndEnterWalkTheTree) {
@@ -172,7 +166,7 @@ TEST_F(PlayerProgram, ArrowsAndEnterWalkTheTree) {
     auto end = rig.run_program("300ms Right 150ms Enter 150ms Right 150ms Enter 150ms Enter 300ms");
     EXPECT_FALSE(end.exited);
     // Into MUSIC, into ROCK, back up with ROCK highlighted narrow.
-    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\MUSIC", {DOTDOT, "ROCK"}, 1, Highlight::Narrow));
+    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\MUSIC", {dotdot, "ROCK"}, 1, Highlight::Narrow));
 }
 
 TEST_F(PlayerProgram, KeysTooSoonAfterStartUpDoNothing) {
@@ -181,7 +175,7 @@ TEST_F(PlayerProgram, KeysTooSoonAfterStartUpDoNothing) {
     // falls inside the first 49000 passes.
     auto end = rig.run_program("112ms Right 500ms");
     EXPECT_FALSE(end.exited);
-    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\", {DOTDOT, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
+    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\", {dotdot, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
 }
 
 TEST_F(PlayerProgram, OneKeyAfterARunStartsNothing) {
@@ -190,8 +184,8 @@ TEST_F(PlayerProgram, OneKeyAfterARunStartsNothing) {
     // browser must not replay it (its header would now read as end of file).
     auto end = rig.run_program("300ms Right 150ms Right 150ms Enter 1s 1 150ms +1 300ms -1 500ms");
     EXPECT_FALSE(end.exited) << "exit status " << end.status;
-    EXPECT_NE(ConsoleRow(rig.vga(), 1, 1, 31), std::string(31, ' '));  // the run's report stays
-    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\", {DOTDOT, "MUSIC", "A.MP3"}, 2, Highlight::Wide));
+    EXPECT_NE(console_cells(rig.vga(), 1, 1, 31), std::string(31, ' '));  // the run's report stays
+    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\", {dotdot, "MUSIC", "A.MP3"}, 2, Highlight::Wide));
     // The stream went to the board once.
     EXPECT_EQ(rig.sdi_dump(), std::string(2, '\0') + std::string(2, '\0') + ShortStream());
 }

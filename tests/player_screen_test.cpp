@@ -12,6 +12,7 @@
 using player_test::NoBoard;
 using player_test::PlayerRig;
 using player_test::ReferenceScreen;
+using screen_test::console_cells;
 using screen_test::same_pixels;
 
 namespace {
@@ -84,12 +85,6 @@ TEST_F(PlayerScreen, ClockLeavesSizeOneTextInWhite) {
     }
 }
 
-std::string ConsoleRow(const vpc::Vga& vga, int row, int from, int to) {
-    std::string text;
-    for (int col = from; col <= to; col++) text.push_back((char)vga.cell(col, row));
-    return text;
-}
-
 TEST_F(PlayerScreen, VolumeTextLeavesNoStrayDigit) {
     struct Case {
         uint16_t before, after;
@@ -98,8 +93,8 @@ TEST_F(PlayerScreen, VolumeTextLeavesNoStrayDigit) {
     for (Case c : {Case{10, 9, "VOL: 9  "}, Case{12, 1, "VOL: 1  "}, Case{9, 10, "VOL: 10  "}}) {
         OutVolume(c.before);
         OutVolume(c.after);
-        EXPECT_EQ(ConsoleRow(screen(), 6, 68, 67 + (int)std::string(c.shown).size()), c.shown);
-        EXPECT_EQ(ConsoleRow(screen(), 6, 1, 67), std::string(67, ' '));
+        EXPECT_EQ(console_cells(screen(), 6, 68, 67 + (int)std::string(c.shown).size()), c.shown);
+        EXPECT_EQ(console_cells(screen(), 6, 1, 67), std::string(67, ' '));
     }
 }
 
@@ -135,10 +130,10 @@ TEST_F(PlayerScreen, ClearReportBlanksOnlyTheReportColumns) {
     }
     ClearReport();
     for (int row = 1; row <= 9; row++) {
-        EXPECT_EQ(ConsoleRow(screen(), row, 1, 31), std::string(31, ' ')) << row;
-        EXPECT_EQ(ConsoleRow(screen(), row, 32, 40), std::string(9, 'X')) << row;
+        EXPECT_EQ(console_cells(screen(), row, 1, 31), std::string(31, ' ')) << row;
+        EXPECT_EQ(console_cells(screen(), row, 32, 40), std::string(9, 'X')) << row;
     }
-    EXPECT_EQ(ConsoleRow(screen(), 10, 1, 40), std::string(40, 'X'));
+    EXPECT_EQ(console_cells(screen(), 10, 1, 40), std::string(40, 'X'));
     EXPECT_EQ(screen().cursor_col(), 1);
     EXPECT_EQ(screen().cursor_row(), 1);
 }

@@ -108,7 +108,7 @@ TEST_F(Stream, FileThatCannotBeOpenedStartsNoRun) {
     d.dir("DIR.MP3");
     rig.start();
     ASSERT_FALSE(rig.play("SONG.MP3").exited);
-    const std::string row1 = rig.row(1);
+    const std::string row1 = screen_test::console_line(rig.vga(), 1);
     const size_t resets = events_named(parse_board_log(rig.board_log()), "softreset").size();
     Player& s = rig.state();
 
@@ -121,7 +121,7 @@ TEST_F(Stream, FileThatCannotBeOpenedStartsNoRun) {
         EXPECT_EQ(s.fp, nullptr) << "the file held before is closed";
         LoopPass(&s);  // the loop head finds no start command
         EXPECT_EQ(events_named(parse_board_log(rig.board_log()), "softreset").size(), resets);
-        EXPECT_EQ(rig.row(1), row1) << "the report area is untouched";
+        EXPECT_EQ(screen_test::console_line(rig.vga(), 1), row1) << "the report area is untouched";
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(Stream, VolumeKeysWriteTheVolumeRegisterAndQuietenTheSound) {
     EXPECT_EQ(vol, (std::vector<std::string>{"0202", "0303", "0505", "0808", "0505", "0808", "0c0c",
                                              "1414", "2121", "3737", "5a5a", "9494", "fefe"}));
     EXPECT_EQ(rig.state().vol, 11);
-    EXPECT_EQ(rig.row(6).substr(67), "VOL: 1");
+    EXPECT_EQ(screen_test::console_line(rig.vga(), 6).substr(67), "VOL: 1");
 
     const core_test::CapturedAudio& audio = rig.audio();
     ASSERT_GT(audio.rate(), 0u);
@@ -312,7 +312,7 @@ TEST_F(Stream, HeldVolumeKeyStepsOnceInSixServicePasses) {
     ASSERT_EQ(reads_between.size(), 11u);
     for (size_t i = 1; i < reads_between.size(); i++) EXPECT_EQ(reads_between[i], 6) << i;
     EXPECT_EQ(rig.state().vol, 0);
-    EXPECT_EQ(rig.row(6).substr(67), "VOL: 12");
+    EXPECT_EQ(screen_test::console_line(rig.vga(), 6).substr(67), "VOL: 12");
 }
 
 TEST_F(Stream, EffectsAndVolumeAreSentAgainAfterEachTrackReset) {

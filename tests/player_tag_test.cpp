@@ -23,8 +23,8 @@ const std::string kComment = "Comment: thirty characters ok!";
 
 // The report area of a console row: columns 1-60, trailing spaces removed
 // (the volume text sits at column 68).
-std::string Report(const PlayerRig& rig, int row) {
-    std::string text = rig.row(row).substr(0, 60);
+std::string Report(PlayerRig& rig, int row) {
+    std::string text = screen_test::console_line(rig.vga(), row).substr(0, 60);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }

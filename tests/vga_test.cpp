@@ -17,6 +17,7 @@
 
 namespace {
 
+using screen_test::console_line;
 using screen_test::count_pixels;
 using screen_test::read_png_indices;
 using vpc::Vga;
@@ -44,13 +45,6 @@ testing::AssertionResult only_rect(const Vga& vga, Rect r, uint8_t inside, uint8
                                                    << int(vga.pixel(x, y)) << ", want " << int(want);
         }
     return testing::AssertionSuccess();
-}
-
-std::string console_line(const Vga& vga, int row) {
-    std::string text = vga.console_text();
-    size_t start = 0;
-    for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
-    return text.substr(start, text.find('\n', start) - start);
 }
 
 // ---- bar ---------------------------------------------------------------------

@@ -123,10 +123,7 @@ void PlayerRig::finish() {
     machine_->finish();
 }
 
-std::string PlayerRig::row(int row) const {
-    std::vector<std::string> rows = core_test::lines(machine_->vga().console_text());
-    return row >= 1 && row <= (int)rows.size() ? rows[row - 1] : "";
-}
+const std::string dotdot = "..           ";
 
 std::unique_ptr<vpc::Vga> ReferenceScreen() {
     auto vga = std::make_unique<vpc::Vga>();

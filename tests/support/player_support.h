@@ -71,9 +71,6 @@ public:
     // The board's last events and audio out; once.
     void finish();
 
-    // Console row `row` (1-based) as the console dump shows it.
-    std::string row(int row) const;
-
 private:
     struct Later;
     core_test::MemFile log_, sdi_;
@@ -94,6 +91,9 @@ protected:
 
 // A screen in graphics mode to draw a reference rendering on.
 std::unique_ptr<vpc::Vga> ReferenceScreen();
+
+// The ".." entry as the listing holds it, padded to its slot.
+extern const std::string dotdot;
 
 enum class Highlight { None, Wide, Narrow };
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "support/core_support.h"
+
 namespace screen_test {
 
 namespace {
@@ -110,6 +112,17 @@ testing::AssertionResult same_pixels(const uint8_t* got, const uint8_t* want, in
 testing::AssertionResult same_pixels(const vpc::Vga& got, const vpc::Vga& want, int left, int top,
                                      int right, int bottom) {
     return same_pixels(got.pixels(), want.pixels(), left, top, right, bottom);
+}
+
+std::string console_line(const vpc::Vga& vga, int row) {
+    std::vector<std::string> rows = core_test::lines(vga.console_text());
+    return row >= 1 && row <= int(rows.size()) ? rows[size_t(row - 1)] : "";
+}
+
+std::string console_cells(const vpc::Vga& vga, int row, int from, int to) {
+    std::string cells;
+    for (int col = from; col <= to; ++col) cells.push_back(char(vga.cell(col, row)));
+    return cells;
 }
 
 }  // namespace screen_test

@@ -31,6 +31,11 @@ testing::AssertionResult same_pixels(const vpc::Vga& got, const vpc::Vga& want, 
                                      int top = 0, int right = vpc::Vga::width - 1,
                                      int bottom = vpc::Vga::height - 1);
 
+// Console row `row` (1-based) as the console dump shows it; "" past the last.
+std::string console_line(const vpc::Vga& vga, int row);
+// The bytes of the console cells `from` to `to` (1-based, inclusive) of `row`.
+std::string console_cells(const vpc::Vga& vga, int row, int from, int to);
+
 // One hex digit a pixel, a line a row: for failure messages.
 std::string region_art(const uint8_t* pixels, int left, int top, int right, int bottom);
 
