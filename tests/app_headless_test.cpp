@@ -3,18 +3,20 @@
 #include <sys/stat.h>
 #include <string>
 #include <vector>
-#include "support/core_support.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-using core_test::bin;
-using core_test::read_file;
-using core_test::run_process;
-using core_test::TempDir;
+using support::bin;
+using support::read_file;
+using support::run_process;
+using support::TempDir;
 
 std::vector<std::string> lines_with(const std::string& text, const std::string& word) {
     std::vector<std::string> found;
-    for (const std::string& line : core_test::lines(text))
+    for (const std::string& line : support::lines(text))
         if (line.find(word) != std::string::npos) found.push_back(line);
     return found;
 }

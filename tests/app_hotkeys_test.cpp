@@ -9,7 +9,8 @@
 #include "app/hotkeys.h"
 #include "app/key_router.h"
 #include "app/window.h"
-#include "support/core_support.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(KeyRouter, NoCodeOfAHotkeysKeyReachesThePc) {
 }
 
 TEST(CaptureNames, OnePastTheHighestOfTheirKind) {
-    core_test::TempDir dir;
+    support::TempDir dir;
     std::string error;
     EXPECT_EQ(app::claim_capture_name(dir.root(), "kuvo", "png", &error), dir.path("kuvo_000.png")) << error;
     EXPECT_EQ(app::claim_capture_name(dir.root(), "kuvo", "png", &error), dir.path("kuvo_001.png"));
@@ -106,7 +107,7 @@ TEST(CaptureNames, OnePastTheHighestOfTheirKind) {
     dir.file("kuvo_999.png");
     EXPECT_EQ(app::claim_capture_name(dir.root(), "kuvo", "png", &error), dir.path("kuvo_1000.png"));
     // The name is taken at once: an empty file until written.
-    EXPECT_EQ(core_test::read_file(dir.path("kuvo_1000.png")), "");
+    EXPECT_EQ(support::read_file(dir.path("kuvo_1000.png")), "");
 
     EXPECT_EQ(app::claim_capture_name(dir.path("missing"), "kuvo", "png", &error), "");
     EXPECT_NE(error.find("missing"), std::string::npos) << error;

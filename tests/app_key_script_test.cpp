@@ -5,7 +5,8 @@
 #include "app/key_script.h"
 #include "app/key_script_runner.h"
 #include "app/outputs.h"
-#include "support/core_support.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "vpc/machine.h"
 
 namespace {
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(KeyScriptLoad, ReadsScriptFromFile) {
-    core_test::TempDir dir;
+    support::TempDir dir;
     dir.file("keys.txt", "100ms\nEnter\n");
     app::KeyScript script;
     std::string error;
@@ -114,7 +115,7 @@ TEST(KeyScriptLoad, ReadsScriptFromFile) {
 }
 
 TEST(KeyScriptLoad, ErrorsNameTheFile) {
-    core_test::TempDir dir;
+    support::TempDir dir;
     dir.file("bad.txt", "100ms Entr");
     dir.dir("sub");
     struct Case {
@@ -135,7 +136,7 @@ TEST(KeyScriptLoad, ErrorsNameTheFile) {
 
 TEST(KeyScriptLoad, OnlyARegularFileOfSensibleSize) {
     // A FIFO would block the start and /dev/zero would fill the memory.
-    core_test::TempDir dir;
+    support::TempDir dir;
     ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0600), 0);
     const size_t limit = 1 << 20;
     dir.file("limit.txt", std::string(limit - 5, ' ') + "Enter");
@@ -209,14 +210,14 @@ TEST_F(KeyScriptRun, ClockJumpStillShowsEveryKeyEvent) {
 }
 
 TEST_F(KeyScriptRun, WritesShotsAndDumpsWhenDue) {
-    core_test::TempDir dir;
+    support::TempDir dir;
     std::string script = "shot:" + dir.path("a.png") + " 20ms dump:" + dir.path("b.txt");
     app::KeyScriptRunner runner(*machine_, parse(script.c_str()));
     machine_->clock().advance(1);
-    EXPECT_FALSE(core_test::read_file(dir.path("a.png")).empty());
-    EXPECT_TRUE(core_test::read_file(dir.path("b.txt")).empty());
+    EXPECT_FALSE(support::read_file(dir.path("a.png")).empty());
+    EXPECT_TRUE(support::read_file(dir.path("b.txt")).empty());
     machine_->clock().advance(20'000);
-    EXPECT_EQ(core_test::read_file(dir.path("b.txt")), machine_->vga().console_text());
+    EXPECT_EQ(support::read_file(dir.path("b.txt")), machine_->vga().console_text());
 }
 
 TEST_F(KeyScriptRun, UnwritableShotEndsTheRun) {

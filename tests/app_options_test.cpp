@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 #include "app/options.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 #include "vpc/keyboard.h"
-#include "support/core_support.h"
 
 namespace {
 
@@ -131,12 +132,12 @@ struct UsageCase {
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrors, OneLineAndStatusTwo) {
-    core_test::TempDir dir;
+    support::TempDir dir;
     dir.dir("adir");
     dir.file("afile");
     std::vector<std::string> args = GetParam().args;
     args.insert(args.begin(), "--headless");
-    core_test::ProcessResult r = core_test::run_process(core_test::bin("RegPeek"), args, dir, 60);
+    support::ProcessResult r = support::run_process(support::bin("RegPeek"), args, dir, 60);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.err.empty());
@@ -171,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UsageErrors, NothingIsLeftBehind) {
     // A run refused at start-up creates none of the files it was given.
-    core_test::TempDir dir;
-    core_test::ProcessResult r = core_test::run_process(
-        core_test::bin("RegPeek"),
+    support::TempDir dir;
+    support::ProcessResult r = support::run_process(
+        support::bin("RegPeek"),
         {"--headless", "--screenshot", "s.png", "--console-dump", "c.txt", "--keys", "shot:k.png Entr"}, dir,
         60);
     EXPECT_EQ(r.status, 2) << r.err;
@@ -184,8 +185,8 @@ TEST(UsageErrors, NothingIsLeftBehind) {
 }
 
 TEST(UsageErrors, HelpGoesToStdout) {
-    core_test::TempDir dir;
-    core_test::ProcessResult r = core_test::run_process(core_test::bin("tonprobe"), {"--help"}, dir, 60);
+    support::TempDir dir;
+    support::ProcessResult r = support::run_process(support::bin("tonprobe"), {"--help"}, dir, 60);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     for (const char* option : {"--drive-d", "--headless", "--realtime", "--fast", "--keys", "--screenshot",

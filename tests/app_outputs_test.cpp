@@ -8,15 +8,16 @@
 #include <vector>
 #include "app/output_file.h"
 #include "app/output_guard.h"
-#include "support/app_support.h"
-#include "support/core_support.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-using core_test::bin;
-using core_test::read_file;
-using core_test::run_process;
-using core_test::TempDir;
+using support::bin;
+using support::read_file;
+using support::run_process;
+using support::TempDir;
 
 const char* const play_a_second = "500ms Down 200ms Enter 1s";
 
@@ -31,7 +32,7 @@ std::vector<std::string> temporaries(const std::string& dir) {
     return found;
 }
 
-void expect_one_line(const core_test::ProcessResult& r, const std::string& says) {
+void expect_one_line(const support::ProcessResult& r, const std::string& says) {
     EXPECT_EQ(r.err.rfind("kuvo: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
@@ -172,7 +173,7 @@ TEST(OutputErrors, FailedOutputLeavesTheOlderFileWhole) {
     TempDir dir;
     dir.file("out.wav", "older wav");
     dir.file("board.log", "older log");
-    core_test::ProcessResult r;
+    support::ProcessResult r;
     {
         FileSizeLimit limit(64 * 1024);
         r = run_process(bin("kuvo"), {"--headless", "--keys", play_a_second, "--wav", "out.wav", "--board-log",

@@ -6,20 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "support/core_support.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-using core_test::bin;
-using core_test::read_file;
-using core_test::run_process;
-using core_test::TempDir;
+using support::bin;
+using support::read_file;
+using support::run_process;
+using support::TempDir;
 
 const char* const outputs[] = {"wire.log", "board.log", "sdi.bin", "vcd.vcd", "out.wav", "console.txt", "screen.png"};
 
 // A waveform makes the board look at every write on its own, so a session
 // runs with it only where asked.
-core_test::ProcessResult session(const std::string& program, std::vector<std::string> args, bool vcd,
+support::ProcessResult session(const std::string& program, std::vector<std::string> args, bool vcd,
                                  const TempDir& dir, bool batched) {
     for (std::string a : {"--headless", "--wire", "wire.log", "--board-log", "board.log", "--sdi-dump", "sdi.bin",
                           "--wav", "out.wav", "--console-dump", "console.txt", "--screenshot", "screen.png"})

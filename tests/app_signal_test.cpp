@@ -5,13 +5,15 @@
 #include <time.h>
 #include <string>
 #include <vector>
-#include "support/app_support.h"
-#include "support/core_support.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/wav.h"
 
 namespace {
 
-using core_test::read_file;
-using core_test::TempDir;
+using support::read_file;
+using support::TempDir;
 
 // Plays a sample in real time for far longer than the test waits.
 const std::vector<std::string> long_play = {"--headless", "--realtime", "--keys", "500ms Down 200ms Enter 60s",
@@ -47,17 +49,17 @@ TEST(SignalledRun, FinishesEveryOutputAndSaysWhichSignal) {
         std::vector<std::string> args = long_play;
         args.insert(args.end(), {"--board-log", "board.log", "--sdi-dump", "in.sdi", "--console-dump", "c.txt",
                                  "--screenshot", "s.png"});
-        app_test::Background kuvo(core_test::bin("kuvo"), args, dir.root(), {});
+        support::Background kuvo(support::bin("kuvo"), args, dir.root(), {});
         std::string temporary = wait_for_temporary(dir.root(), "out.wav", 64 * 1024);
         ASSERT_NE(temporary, "") << "no audio yet: " << kuvo.err();
         kuvo.signal(c.signal);
         EXPECT_EQ(kuvo.wait(60), c.status) << kuvo.err();
         EXPECT_EQ(kuvo.err(), "");
 
-        app_test::Wav wav = app_test::parse_wav(read_file(dir.path("out.wav")));
+        support::Wav wav = support::parse_wav(read_file(dir.path("out.wav")));
         EXPECT_EQ(wav.error, "");
         EXPECT_GE(wav.frames(), 16'000u) << "what played before the signal is kept";
-        std::vector<std::string> log = core_test::lines(read_file(dir.path("board.log")));
+        std::vector<std::string> log = support::lines(read_file(dir.path("board.log")));
         ASSERT_FALSE(log.empty());
         EXPECT_NE(log.back().find(" end"), std::string::npos) << log.back();
         EXPECT_GT(read_file(dir.path("in.sdi")).size(), 2048u);
@@ -71,7 +73,7 @@ TEST(SignalledRun, FinishesEveryOutputAndSaysWhichSignal) {
 TEST(SignalledRun, KilledRunLeavesTheOlderFileWhole) {
     TempDir dir;
     dir.file("out.wav", "older wav");
-    app_test::Background kuvo(core_test::bin("kuvo"), long_play, dir.root(), {});
+    support::Background kuvo(support::bin("kuvo"), long_play, dir.root(), {});
     ASSERT_NE(wait_for_temporary(dir.root(), "out.wav", 64 * 1024), "") << kuvo.err();
     kuvo.signal(SIGKILL);
     EXPECT_EQ(kuvo.wait(60), -SIGKILL);

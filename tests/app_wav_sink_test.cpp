@@ -6,8 +6,9 @@
 #include <vector>
 #include "app/soxr_resampler.h"
 #include "app/wav_sink.h"
-#include "support/app_support.h"
-#include "support/core_support.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "support/wav.h"
 
 namespace {
 
@@ -27,13 +28,13 @@ protected:
     ~WavFile() override {
         if (file_) fclose(file_);
     }
-    app_test::Wav close_and_read() {
+    support::Wav close_and_read() {
         fclose(file_);
         file_ = nullptr;
-        return app_test::parse_wav(core_test::read_file(path_));
+        return support::parse_wav(support::read_file(path_));
     }
 
-    core_test::TempDir dir_;
+    support::TempDir dir_;
     std::string path_;
     FILE* file_;
 };
@@ -45,7 +46,7 @@ TEST_F(WavFile, HeaderAndSizesAfterFinish) {
     sink.write(b.data(), 501, 32000);
     sink.finish();
     sink.finish();  // a second finish changes nothing
-    app_test::Wav w = close_and_read();
+    support::Wav w = close_and_read();
     ASSERT_EQ(w.error, "");
     EXPECT_EQ(w.format, 1);
     EXPECT_EQ(w.channels, 2);
@@ -63,7 +64,7 @@ TEST_F(WavFile, NoAudioStillAValidFile) {
     app::WavSink sink(file_);
     sink.write(nullptr, 0, 22050);  // an empty write fixes no rate
     sink.finish();
-    app_test::Wav w = close_and_read();
+    support::Wav w = close_and_read();
     ASSERT_EQ(w.error, "");
     EXPECT_EQ(w.rate, app::WavSink::default_rate);
     EXPECT_EQ(w.data_size, 0u);
@@ -88,7 +89,7 @@ TEST_F(WavFile, LaterRateIsResampledToTheFirst) {
     sink.write(first.data(), 100, 44100);
     sink.write(second.data(), 2205, 22050);
     sink.finish();
-    app_test::Wav w = close_and_read();
+    support::Wav w = close_and_read();
     ASSERT_EQ(w.error, "");
     EXPECT_EQ(w.rate, 44100u);
     ASSERT_NEAR(double(w.frames()), 100 + 4410, 2);
@@ -110,7 +111,7 @@ TEST_F(WavFile, BackToTheFirstRatePassesThrough) {
     sink.write(b.data(), 10, 24000);
     sink.write(c.data(), 5, 48000);
     sink.finish();
-    app_test::Wav w = close_and_read();
+    support::Wav w = close_and_read();
     ASSERT_EQ(w.error, "");
     EXPECT_EQ(w.rate, 48000u);
     ASSERT_GE(w.frames(), 10u + 5u);

@@ -10,14 +10,16 @@
 #include <thread>
 #include <vector>
 #include "gfx/fonts.h"
-#include "support/app_support.h"
-#include "support/core_support.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/wav.h"
 #include "support/x_display.h"
 #include "vpc/vga.h"
 
 namespace {
 
-using app_test::Picture;
+using support::Picture;
 
 uint32_t rgb(int colour) {
     const uint8_t* c = vpc::vga_palette[colour];
@@ -86,28 +88,28 @@ Picture monitor_frame(const std::string& state, int colour) {
 // A window on `x`, software drawn, no sound. The libraries under SDL's X11
 // side (D-Bus among them) keep memory to the end, which a leak check of the
 // whole process would count against the program.
-std::vector<std::string> window_env(const app_test::XServer& x) {
+std::vector<std::string> window_env(const support::XServer& x) {
     return {x.env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
             "ASAN_OPTIONS=detect_leaks=0"};
 }
 
 // One windowed kuvo on its own display, with what it prints at hand.
 struct WindowRun {
-    app_test::XServer& x;
-    core_test::TempDir& dir;
-    app_test::Background kuvo;
+    support::XServer& x;
+    support::TempDir& dir;
+    support::Background kuvo;
     std::string window;
 
-    WindowRun(app_test::XServer& server, core_test::TempDir& d, const std::vector<std::string>& args)
+    WindowRun(support::XServer& server, support::TempDir& d, const std::vector<std::string>& args)
         : x(server),
           dir(d),
-          kuvo(core_test::bin("kuvo"), args, d.root(), window_env(server)) {
+          kuvo(support::bin("kuvo"), args, d.root(), window_env(server)) {
         wait_until([&] { return !(window = x.xdotool("search --onlyvisible --name '^kuvo - '")).empty(); }, 30);
         window = window.substr(0, window.find('\n'));
     }
 
     std::string title() const { return x.xdotool("getwindowname " + window); }
-    std::string out() const { return core_test::read_file(dir.path(".stdout")); }
+    std::string out() const { return support::read_file(dir.path(".stdout")); }
     void key(const std::string& keys) const { x.xdotool("windowfocus --sync " + window + " " + keys); }
     // Types `keys`, then waits for `line` to be the last one printed.
     bool hotkey(const std::string& keys, const std::string& line) const {
@@ -128,15 +130,15 @@ protected:
     void SetUp() override {
         if (x.display().empty()) FAIL() << "no X server (Xvfb) could be started";
     }
-    app_test::XServer x;
-    core_test::TempDir dir;
+    support::XServer x;
+    support::TempDir dir;
 };
 
 TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     // Drive D: a directory first in the listing (a leaked Enter would open it)
     // and a stream of known format long enough to watch it play.
     std::string song;
-    for (int i = 0; i < 5; ++i) song += core_test::read_file(std::string(KUVO_FIXTURES) + "/stereo-44k-128.mp3");
+    for (int i = 0; i < 5; ++i) song += support::read_file(std::string(KUVO_FIXTURES) + "/stereo-44k-128.mp3");
     dir.file("d/SUB/X.TXT", "x");
     dir.file("d/SONG.MP3", song);
     dir.dir("cap");
@@ -174,18 +176,18 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     ASSERT_TRUE(run.hotkey("key ctrl+F6", "recording " + cap + "/kuvo_000.wav"));
     EXPECT_EQ(run.title(), "kuvo - browsing, recording - D: " + d);
     ASSERT_TRUE(run.hotkey("key ctrl+F6", "saved " + cap + "/kuvo_000.wav"));
-    EXPECT_EQ(app_test::parse_wav(core_test::read_file(cap + "/kuvo_000.wav")).error, "");
+    EXPECT_EQ(support::parse_wav(support::read_file(cap + "/kuvo_000.wav")).error, "");
 
     // None of it reached the program: its screen is as a headless run's with
     // the same keys.
     ASSERT_TRUE(run.hotkey("key ctrl+F5", "saved " + cap + "/kuvo_001.png"));
-    EXPECT_EQ(core_test::read_file(cap + "/kuvo_001.png"), core_test::read_file(cap + "/kuvo_000.png"));
-    core_test::TempDir headless;
-    auto h = core_test::run_process(core_test::bin("kuvo"),
+    EXPECT_EQ(support::read_file(cap + "/kuvo_001.png"), support::read_file(cap + "/kuvo_000.png"));
+    support::TempDir headless;
+    auto h = support::run_process(support::bin("kuvo"),
                                     {"--headless", "--drive-d", d, "--keys", "300ms Right 1s", "--screenshot", "h.png"},
                                     headless);
     EXPECT_EQ(h.status, 0);
-    EXPECT_EQ(core_test::read_file(headless.path("h.png")), core_test::read_file(cap + "/kuvo_000.png"));
+    EXPECT_EQ(support::read_file(headless.path("h.png")), support::read_file(cap + "/kuvo_000.png"));
 
     // Playing: the title names the file; the monitor shows the stream as the
     // board's decoder found it.
@@ -229,7 +231,7 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "quit");
     EXPECT_EQ(lines.back(), "saved " + cap + "/kuvo_001.wav");
-    app_test::Wav wav = app_test::parse_wav(core_test::read_file(cap + "/kuvo_001.wav"));
+    support::Wav wav = support::parse_wav(support::read_file(cap + "/kuvo_001.wav"));
     EXPECT_EQ(wav.error, "");
     EXPECT_EQ(wav.rate, 44100u);
     EXPECT_GT(wav.frames(), 10000u);
@@ -264,7 +266,7 @@ TEST_F(WindowHotkeys, AnEndedRunStaysWithItsStatusUntilClosed) {
         EXPECT_EQ(run.kuvo.wait(20), 1) << "the program's own status";
     }
     // --exit-on-end: gone at once, with the same line.
-    app_test::Background gone(core_test::bin("kuvo"), [&] {
+    support::Background gone(support::bin("kuvo"), [&] {
         auto a = args;
         a.push_back("--exit-on-end");
         return a;

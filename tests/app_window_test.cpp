@@ -4,8 +4,9 @@
 #include <string>
 #include "app/sdl_keymap.h"
 #include "app/window.h"
-#include "support/app_support.h"
-#include "support/core_support.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 #include "vpc/keyboard.h"
 
 namespace {
@@ -59,8 +60,8 @@ TEST(WindowScale, LargestWholeFactorAtLeastOne) {
 }
 
 TEST(WindowRun, NoDisplayIsAStartUpError) {
-    core_test::TempDir dir;
-    app_test::Background kuvo(core_test::bin("kuvo"), {}, dir.root(),
+    support::TempDir dir;
+    support::Background kuvo(support::bin("kuvo"), {}, dir.root(),
                               {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(kuvo.wait(60), 2);
     std::string err = kuvo.err();
@@ -73,18 +74,18 @@ TEST(WindowRun, ScriptRunsAndASignalEndsTheRun) {
     // The window stays open after the script until a signal ends the run as
     // it would end a headless one: outputs finished, 128 + the signal.
     // Software drawing throughout keeps the GL stack (and its leaks) out.
-    core_test::TempDir dir;
-    app_test::Background kuvo(core_test::bin("kuvo"),
+    support::TempDir dir;
+    support::Background kuvo(support::bin("kuvo"),
                               {"--fast", "--keys", "300ms shot:a.png Down 300ms shot:b.png", "--screenshot", "end.png"},
                               dir.root(),
                               {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software",
                                "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy"});
-    ASSERT_TRUE(app_test::wait_for_file(dir.path("b.png"), 60)) << kuvo.err();
+    ASSERT_TRUE(support::wait_for_file(dir.path("b.png"), 60)) << kuvo.err();
     EXPECT_EQ(kuvo.wait(1), -1) << "ended before the signal: " << kuvo.err();
     kuvo.signal(SIGINT);
     EXPECT_EQ(kuvo.wait(60), 130) << kuvo.err();
-    EXPECT_FALSE(core_test::read_file(dir.path("a.png")).empty());
-    EXPECT_EQ(core_test::read_file(dir.path("end.png")), core_test::read_file(dir.path("b.png")));
+    EXPECT_FALSE(support::read_file(dir.path("a.png")).empty());
+    EXPECT_EQ(support::read_file(dir.path("end.png")), support::read_file(dir.path("b.png")));
 }
 
 }  // namespace

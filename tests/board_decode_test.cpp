@@ -5,13 +5,14 @@
 #include <random>
 
 #include "VS1001.h"
-#include "support/board_support.h"
-#include "support/playback_support.h"
+#include "support/audio.h"
+#include "support/board_rig.h"
+#include "support/fixtures.h"
 
-using board_test::BoardRig;
-using playback_test::Fixture;
-using board_test::stream;
-using board_test::stream_facts;
+using support::BoardRig;
+using support::fixture;
+using support::stream;
+using support::stream_facts;
 
 namespace {
 
@@ -44,7 +45,7 @@ const Tones fixtures[] = {
 // The tone in the middle of a channel, from its upward zero crossings over 0.5 s.
 double tone_hz(const std::vector<int16_t>& x, unsigned rate) {
     size_t from = x.size() / 2 - rate / 4;
-    return double(board_test::rising_crossings(x, from, from + rate / 2)) * 2.0;
+    return double(support::rising_crossings(x, from, from + rate / 2)) * 2.0;
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ TEST(BoardDecode, FixturesPlayWholeAtTheirRate) {
     for (const Tones& t : fixtures) {
         SCOPED_TRACE(t.file);
         BoardRig rig;
-        auto bytes = Fixture(t.file);
+        auto bytes = fixture(t.file);
         auto facts = stream_facts(bytes);
         stream(bytes);
         play_for(unsigned(facts.samples() * 1000 / facts.rate) + 500);
@@ -71,7 +72,7 @@ TEST(BoardDecode, FixturesPlayWholeAtTheirRate) {
 
 TEST(BoardDecode, AFewBytesAreDecodedWithoutMoreComing) {
     // One 144-byte frame and a piece of the next: fewer bytes than the decoder takes at once.
-    auto bytes = Fixture("mono-16k-32.mp3");
+    auto bytes = fixture("mono-16k-32.mp3");
     bytes.resize(200);
     BoardRig rig;
     stream(bytes);
@@ -82,7 +83,7 @@ TEST(BoardDecode, AFewBytesAreDecodedWithoutMoreComing) {
 
 TEST(BoardDecode, RateChangeInOneStreamLosesNothing) {
     BoardRig rig;
-    auto first = Fixture("stereo-44k-128.mp3"), second = Fixture("mono-16k-32.mp3");
+    auto first = fixture("stereo-44k-128.mp3"), second = fixture("mono-16k-32.mp3");
     auto a = stream_facts(first), b = stream_facts(second);
     stream(first);
     stream(second);
@@ -97,7 +98,7 @@ TEST(BoardDecode, RateChangeInOneStreamLosesNothing) {
 
 TEST(BoardDecode, DecodeTimeCountsWholeSecondsPlayed) {
     BoardRig rig;
-    auto bytes = Fixture("mono-16k-32.mp3");  // 3.1 s
+    auto bytes = fixture("mono-16k-32.mp3");  // 3.1 s
     size_t sent = 0;
     std::vector<int> seen;
     while (now_us(rig) < 4000000) {
@@ -121,7 +122,7 @@ TEST(BoardDecode, DecodeTimeCountsWholeSecondsPlayed) {
 
 TEST(BoardDecode, DreqFollowsTheFreeSpaceAndFullFifoLosesBytes) {
     BoardRig rig;
-    auto bytes = Fixture("stereo-48k-320.mp3");
+    auto bytes = fixture("stereo-48k-320.mp3");
     stream(bytes, 0, 20000);  // the feed outruns 320 kbit/s, so the FIFO fills
     size_t sent = 20000;
     bool saw_low = false, saw_high = false;
@@ -156,7 +157,7 @@ TEST(BoardDecode, DreqFollowsTheFreeSpaceAndFullFifoLosesBytes) {
 
 TEST(BoardDecode, SoftResetClearsTheStreamAndKeepsVolumeAndClock) {
     BoardRig rig;
-    auto first = Fixture("stereo-44k-128.mp3");
+    auto first = fixture("stereo-44k-128.mp3");
     SCIWrite(REG_VOL, 0x2020);
     stream(first, 0, first.size() * 3 / 4);
     ASSERT_GE(ReadDecodeTime(), 1);
@@ -176,7 +177,7 @@ TEST(BoardDecode, SoftResetClearsTheStreamAndKeepsVolumeAndClock) {
     play_for(500);
     EXPECT_EQ(frames_now(rig), frames);
     // The next stream starts from scratch.
-    auto second = Fixture("mono-16k-32.mp3");
+    auto second = fixture("mono-16k-32.mp3");
     auto facts = stream_facts(second);
     stream(second);
     play_for(3500);
@@ -207,7 +208,7 @@ TEST(BoardDecode, HuntsThroughWhatIsNotAFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BoardRig rig;
-        auto bytes = Fixture("stereo-22k-64-id3.mp3");
+        auto bytes = fixture("stereo-22k-64-id3.mp3");
         auto facts = stream_facts(bytes);
         stream(c.before);
         stream(bytes);
@@ -222,7 +223,7 @@ TEST(BoardDecode, HuntsThroughWhatIsNotAFrame) {
 
 TEST(BoardDecode, UnderrunIsLoggedWhenDataComesBack) {
     BoardRig rig;
-    auto bytes = Fixture("stereo-44k-128.mp3");
+    auto bytes = fixture("stereo-44k-128.mp3");
     auto facts = stream_facts(bytes);
     stream(bytes, 0, bytes.size() / 2);
     pc::delay(700);  // the sender stalls; about 170 ms are buffered
@@ -248,7 +249,7 @@ TEST(BoardDecode, ClockWordSetsTheSpeed) {
         SCOPED_TRACE(c.clockf);
         BoardRig rig;
         SCIWrite(REG_CLOCKF, c.clockf);
-        auto bytes = Fixture("stereo-44k-128.mp3");
+        auto bytes = fixture("stereo-44k-128.mp3");
         auto facts = stream_facts(bytes);
         uint64_t start = now_us(rig);
         stream(bytes);

@@ -5,10 +5,11 @@
 #include <math.h>
 
 #include "VS1001.h"
-#include "support/board_support.h"
-#include "support/playback_support.h"
+#include "support/audio.h"
+#include "support/board_rig.h"
+#include "support/fixtures.h"
 
-using board_test::BoardRig;
+using support::BoardRig;
 
 namespace {
 
@@ -62,9 +63,9 @@ TEST(BoardSine, StartSequenceChoosesRateAndTone) {
         EXPECT_EQ(rig.audio.rates, std::vector<unsigned>{c.rate});
         auto left = rig.audio.channel(0);
         EXPECT_NEAR(double(left.size()), double(c.rate), c.rate / 500.0);
-        EXPECT_NEAR(double(board_test::rising_crossings(left, 0, left.size())), double(c.tone), 2.0);
+        EXPECT_NEAR(double(support::rising_crossings(left, 0, left.size())), double(c.tone), 2.0);
         EXPECT_EQ(rig.audio.channel(1), left);
-        EXPECT_EQ(board_test::peak(left, 0, left.size()), 16384);  // -6 dBFS
+        EXPECT_EQ(support::peak(left, 0, left.size()), 16384);  // -6 dBFS
     }
 }
 
@@ -81,8 +82,8 @@ TEST(BoardSine, OnlyAHuntingDecoderTakesTheStartSequence) {
         SCOPED_TRACE(c.name);
         BoardRig rig;
         if (c.after_stream) {
-            auto bytes = playback_test::Fixture("mono-8k-vbr.mp3");
-            board_test::stream(bytes, 0, 4000);
+            auto bytes = support::fixture("mono-8k-vbr.mp3");
+            support::stream(bytes, 0, 4000);
         }
         sine_start(c.n);
         EXPECT_FALSE(rig.board().sine_active());
@@ -97,9 +98,9 @@ TEST(BoardSine, AfterTheExitAStreamDecodes) {
     sine_exit();
     rig.machine->flush_held();  // the exit's writes reach the board before its audio is counted
     size_t sine_frames = rig.audio.frames();
-    auto bytes = playback_test::Fixture("mono-8k-vbr.mp3");
-    auto facts = board_test::stream_facts(bytes);
-    board_test::stream(bytes);
+    auto bytes = support::fixture("mono-8k-vbr.mp3");
+    auto facts = support::stream_facts(bytes);
+    support::stream(bytes);
     pc::delay(2500);
     rig.finish();
     EXPECT_EQ(rig.audio.rates, (std::vector<unsigned>{16000, 8000}));
@@ -124,8 +125,8 @@ TEST(BoardAudio, VolumeAttenuatesEachChannel) {
         one_second_of(rig, 0x3E);
         auto left = rig.audio.channel(0), right = rig.audio.channel(1);
         ASSERT_GT(left.size(), 15000u);
-        EXPECT_NEAR(board_test::peak(left, 0, left.size()), c.left, 1);
-        EXPECT_NEAR(board_test::peak(right, 0, right.size()), c.right, 1);
+        EXPECT_NEAR(support::peak(left, 0, left.size()), c.left, 1);
+        EXPECT_NEAR(support::peak(right, 0, right.size()), c.right, 1);
     }
 }
 
@@ -139,8 +140,8 @@ TEST(BoardAudio, VolumeChangesTakeEffectWhenWritten) {
     rig.finish();
     auto left = rig.audio.channel(0);
     ASSERT_NEAR(double(left.size()), 16000.0, 40.0);
-    EXPECT_EQ(board_test::peak(left, 0, 7990), 16384);
-    EXPECT_EQ(board_test::peak(left, 8010, left.size()), 0);
+    EXPECT_EQ(support::peak(left, 0, 7990), 16384);
+    EXPECT_EQ(support::peak(left, 8010, left.size()), 0);
 }
 
 TEST(BoardAudio, DifferentialOutputInvertsTheLeftChannel) {
@@ -169,13 +170,13 @@ TEST(BoardAudio, EnhancerLiftsBassAndTrebleMoreThanTheMiddle) {
         SCIWrite(REG_MODE, on ? MODE_ENHANCER : 0);
         play(rig);
         auto l = rig.audio.channel(0), r = rig.audio.channel(1);
-        return Peaks{board_test::peak(l, l.size() / 2, l.size()), board_test::peak(r, r.size() / 2, r.size())};
+        return Peaks{support::peak(l, l.size() / 2, l.size()), support::peak(r, r.size() / 2, r.size())};
     };
     auto lift = [](int with, int without) { return 20 * log10(double(with) / without); };
 
     // 80 Hz left, 1 kHz right, decoded.
     auto stream = [](BoardRig& rig) {
-        board_test::stream(playback_test::Fixture("bass-22k-64.mp3"));
+        support::stream(support::fixture("bass-22k-64.mp3"));
         pc::delay(1200);
         rig.finish();
     };
@@ -208,6 +209,6 @@ TEST(BoardAudio, ClockWordScalesTheSpeed) {
         auto left = rig.audio.channel(0);
         EXPECT_NEAR(double(left.size()), double(c.heard), c.heard / 500.0);
         // The tone's period in samples stays: its pitch moves with the speed.
-        EXPECT_NEAR(double(board_test::rising_crossings(left, 0, left.size())), left.size() / 16.0, 2.0);
+        EXPECT_NEAR(double(support::rising_crossings(left, 0, left.size())), left.size() / 16.0, 2.0);
     }
 }

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "VS1001.h"
-#include "support/board_support.h"
-#include "support/playback_support.h"
+#include "support/board_rig.h"
+#include "support/fixtures.h"
 
-using board_test::BoardRig;
-using board_test::stream;
-using playback_test::Fixture;
+using support::BoardRig;
+using support::fixture;
+using support::stream;
 using vpc::vs1001::BoardStatus;
 using vpc::vs1001::SciTransfer;
 
@@ -97,7 +97,7 @@ TEST(BoardStatus, FormatAsTheDecoderFoundIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         BoardRig rig;
-        auto bytes = Fixture(c.file);
+        auto bytes = fixture(c.file);
         stream(bytes, 0, bytes.size() / 2);
         BoardStatus s = status_of(rig);
         EXPECT_TRUE(s.playing);
@@ -121,7 +121,7 @@ TEST(BoardStatus, FormatAsTheDecoderFoundIt) {
 
 TEST(BoardStatus, CountsUnderrunsAndLostBytes) {
     BoardRig rig;
-    auto bytes = Fixture("stereo-44k-128.mp3");
+    auto bytes = fixture("stereo-44k-128.mp3");
     stream(bytes, 0, bytes.size() / 2);
     pc::delay(700);  // longer than the buffered audio lasts
     DREQ();          // the status is as of the board's last access

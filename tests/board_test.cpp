@@ -7,13 +7,15 @@
 #include <sstream>
 
 #include "VS1001.h"
-#include "support/board_support.h"
+#include "support/board_log.h"
+#include "support/board_rig.h"
+#include "support/mem_file.h"
 
-using board_test::BoardRig;
+using support::BoardRig;
 
 namespace {
 
-bool times_never_go_back(const std::vector<core_test::BoardEvent>& events) {
+bool times_never_go_back(const std::vector<support::BoardEvent>& events) {
     for (size_t i = 1; i < events.size(); ++i)
         if (events[i].t < events[i - 1].t) return false;
     return true;
@@ -112,7 +114,7 @@ TEST(BoardSdi, BytesAreTakenInAsSent) {
     SCIWrite(REG_VOL, 0);
     std::vector<uint8_t> expected = sent;
     expected.push_back(0xFF);
-    EXPECT_EQ(board_test::as_bytes(rig.dump.text()), expected);
+    EXPECT_EQ(support::as_bytes(rig.dump.text()), expected);
     auto sdi = rig.events("sdi");
     ASSERT_EQ(sdi.size(), 1u);
     EXPECT_EQ(sdi[0].fields, std::vector<std::string>{"9"});
@@ -141,7 +143,7 @@ TEST(BoardSdi, TheByteMarkerFramesBytes) {
         BoardRig rig;
         for (uint8_t w : c.writes) pc::outportb(LPT_DATA, w);
         SDIWrite(0xA5);
-        EXPECT_EQ(board_test::as_bytes(rig.dump.text()), c.dump);
+        EXPECT_EQ(support::as_bytes(rig.dump.text()), c.dump);
     }
 }
 
@@ -220,7 +222,7 @@ TEST(BoardWire, JunkNeverHidesTheNextTransfer) {
         size_t before = rig.dump.text().size();
         const std::vector<uint8_t> pattern = {0x12, 0xFF, 0x00, 0x80, 0x01};
         for (uint8_t b : pattern) SDIWrite(b);
-        auto dump = board_test::as_bytes(rig.dump.text());
+        auto dump = support::as_bytes(rig.dump.text());
         ASSERT_EQ(dump.size(), before + pattern.size());
         EXPECT_EQ(std::vector<uint8_t>(dump.begin() + long(before), dump.end()), pattern);
         rig.finish();
@@ -385,7 +387,7 @@ TEST(BoardRun, TakesWhatTheWritesOneByOneWould) {
     for (const Case& c : cases) {
         for (int run : {1, 5, 17, 18, 19, 36, 1000}) {
             SCOPED_TRACE(std::string(c.name) + ", runs of " + std::to_string(run));
-            core_test::MemFile log_a, dump_a, log_b, dump_b;
+            support::MemFile log_a, dump_a, log_b, dump_b;
             vpc::vs1001::Board one(false, {log_a.get(), dump_a.get(), nullptr, nullptr});
             vpc::vs1001::Board runs(false, {log_b.get(), dump_b.get(), nullptr, nullptr});
             const uint64_t step = 3;

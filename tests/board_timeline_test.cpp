@@ -6,20 +6,25 @@
 #include <random>
 
 #include "VS1001.h"
-#include "support/app_support.h"
-#include "support/board_support.h"
-#include "support/playback_support.h"
+#include "support/audio.h"
+#include "support/board_rig.h"
+#include "support/files.h"
+#include "support/fixtures.h"
+#include "support/mem_file.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/wav.h"
 #include "vpc/vs1001/board.h"
 
-using board_test::BoardRig;
-using core_test::CapturedAudio;
-using playback_test::Fixture;
+using support::BoardRig;
+using support::CapturedAudio;
+using support::fixture;
 
 namespace {
 
 // One 144-byte frame (MPEG-2, 16 kHz, mono, 576 samples) and the start of the next.
 std::string one_frame() {
-    std::string bytes = Fixture("mono-16k-32.mp3");
+    std::string bytes = fixture("mono-16k-32.mp3");
     bytes.resize(160);
     return bytes;
 }
@@ -93,7 +98,7 @@ private:
 std::vector<Op> random_traffic(unsigned seed) {
     std::mt19937 random(seed);
     auto pick = [&](unsigned n) { return unsigned(random() % n); };
-    std::string bytes = Fixture("mono-16k-32.mp3").substr(0, 6000) + Fixture("stereo-22k-64-id3.mp3").substr(0, 4000);
+    std::string bytes = fixture("mono-16k-32.mp3").substr(0, 6000) + fixture("stereo-22k-64-id3.mp3").substr(0, 4000);
     Traffic t;
     size_t sent = 0;
     while (sent < bytes.size()) {
@@ -154,7 +159,7 @@ struct Outcome {
 };
 
 Outcome replay(const std::vector<Op>& ops, const Watch& w, uint32_t io_us = 1) {
-    core_test::MemFile log, dump, vcd;
+    support::MemFile log, dump, vcd;
     CapturedAudio audio;
     vpc::vs1001::BoardOutputs out;
     out.sdi_dump = dump.get();
@@ -215,14 +220,14 @@ TEST(BoardTimeline, AFrameSentAloneIsPlayedWhetherOrNotAnyoneLooks) {
 
 TEST(BoardTimeline, APlayerRunOfOneFrameEndsWithItInTheWav) {
     // The whole file goes out in the prefill; then only the keyboard is read.
-    core_test::TempDir dir;
+    support::TempDir dir;
     dir.file("d/ONE.MP3", one_frame());
-    auto r = core_test::run_process(core_test::bin("kuvo"),
+    auto r = support::run_process(support::bin("kuvo"),
                                     {"--headless", "--drive-d", dir.path("d"), "--keys", "500ms Down 200ms Enter 1s",
                                      "--wav", "out.wav"},
                                     dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    auto wav = app_test::parse_wav(core_test::read_file(dir.path("out.wav")));
+    auto wav = support::parse_wav(support::read_file(dir.path("out.wav")));
     ASSERT_EQ(wav.error, "");
     EXPECT_EQ(wav.frames(), 576u);
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-using core_test::TempDir;
+using support::TempDir;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
@@ -475,7 +475,7 @@ TEST_F(DrivesTest, RefusesWhatIsNoFileOfTheDrive) {
 }
 
 TEST_F(DrivesTest, UnreadableFileDoesNotOpen) {
-    if (core_test::running_as_root()) GTEST_SKIP() << "root reads files without permissions";
+    if (support::running_as_root()) GTEST_SKIP() << "root reads files without permissions";
     chmod(tree.path("README.TXT").c_str(), 0);
     drives.setdisk(3);
     errno = 0;

@@ -18,7 +18,8 @@
 #include "runtime/host/host.h"
 #include "runtime/host/host_files.h"
 #include "runtime/pc.h"
-#include "support/core_support.h"
+#include "support/attached_machine.h"
+#include "support/temp_dir.h"
 #include "vpc/machine.h"
 
 namespace {
@@ -45,13 +46,13 @@ protected:
         config.port = vpc::PortKind::None;
         config.drive_d = tree.root();
         config.text_out = nullptr;
-        machine = std::make_unique<core_test::AttachedMachine>(config);
+        machine = std::make_unique<support::AttachedMachine>(config);
         pc::setdisk(3);
         pc::chdir("d:\\");
     }
 
-    core_test::TempDir tree;
-    std::unique_ptr<core_test::AttachedMachine> machine;
+    support::TempDir tree;
+    std::unique_ptr<support::AttachedMachine> machine;
 };
 
 TEST_F(HostFilesTest, EndOfFileIsSetByTheReadPastTheEnd) {
@@ -158,7 +159,7 @@ TEST_F(HostFilesTest, WhatCannotBeOpened) {
 }
 
 TEST_F(HostFilesTest, UnreadableFile) {
-    if (core_test::running_as_root()) GTEST_SKIP() << "root reads files without permissions";
+    if (support::running_as_root()) GTEST_SKIP() << "root reads files without permissions";
     chmod(tree.path("LONG.MP3").c_str(), 0);
     EXPECT_EQ(pc::fopen("LONG.MP3", "rb"), nullptr);
 }

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "VS1001.h"
-#include "support/core_support.h"
+#include "support/attached_machine.h"
+#include "support/fake_port.h"
 
 namespace {
 
-using core_test::AttachedMachine;
-using core_test::FakePort;
+using support::AttachedMachine;
+using support::FakePort;
 
 // "07 05" n times, space separated.
 std::string rep(const std::string& pair, int n) {
@@ -45,7 +46,7 @@ struct Rig {
         config.external = &port;
         machine = std::make_unique<AttachedMachine>(config);
     }
-    std::string trace() const { return core_test::to_string(port.log); }
+    std::string trace() const { return support::to_string(port.log); }
 };
 
 struct TraceCase {

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "runtime/pc.h"
-#include "support/core_support.h"
+#include "support/attached_machine.h"
+#include "support/mem_file.h"
 #include "vpc/machine.h"
 
 namespace {
 
-using core_test::AttachedMachine;
-using core_test::MemFile;
+using support::AttachedMachine;
+using support::MemFile;
 
 vpc::MachineConfig none_port() {
     vpc::MachineConfig config;

@@ -10,16 +10,18 @@
 #include "player/kuvo.h"
 #include "player/text.h"
 #include "runtime/pc.h"
-#include "support/player_support.h"
-#include "support/screen_support.h"
+#include "support/browser_screen.h"
+#include "support/player_rig.h"
+#include "support/screen.h"
+#include "support/temp_dir.h"
 
-using core_test::TempDir;
-using player_test::BrowserShows;
-using player_test::dotdot;
-using player_test::Highlight;
-using player_test::Listing;
-using player_test::NoBoard;
-using player_test::PlayerRig;
+using support::browser_shows;
+using support::dotdot;
+using support::Highlight;
+using support::listing_entries;
+using support::no_board;
+using support::PlayerRig;
+using support::TempDir;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -33,7 +35,7 @@ std::string Numbered(const char* stem, int i, const char* ext = "") {
 class Browser : public ::testing::Test {
 protected:
     void Start() {
-        rig = std::make_unique<PlayerRig>(tree.root(), NoBoard());
+        rig = std::make_unique<PlayerRig>(tree.root(), no_board());
         rig->start();
     }
     Player& s() { return rig->state(); }
@@ -48,7 +50,7 @@ protected:
         return first < names.size() ? Names(names.begin() + first, names.end()) : Names();
     }
     testing::AssertionResult Screen(const std::string& path, const Names& names, Highlight highlight) {
-        return BrowserShows(rig->vga(), path, View(names), s().x, highlight);
+        return browser_shows(rig->vga(), path, View(names), s().x, highlight);
     }
     void Key(uint8_t code, int times = 1) {
         for (int i = 0; i < times; i++) rig->browser_key(code);
@@ -72,7 +74,7 @@ TEST_F(Browser, RootListsDotDotThenDirectoriesThenFiles) {
     tree.file("README.TXT");
     Start();
     const Names listing = {dotdot, "MUSIC", "TALKS", "A.MP3", "README.TXT", "Z.MP3"};
-    EXPECT_EQ(Listing(s()), listing);
+    EXPECT_EQ(listing_entries(s()), listing);
     EXPECT_EQ(s().m, 3);
     EXPECT_EQ(s().x, 0);
     EXPECT_EQ(s().z, 0);
@@ -84,9 +86,9 @@ TEST_F(Browser, RootListsDotDotThenDirectoriesThenFiles) {
 TEST_F(Browser, EmptyDirectoriesListDotDotAlone) {
     tree.dir("EMPTY");
     Start();
-    EXPECT_EQ(Listing(s()), (Names{dotdot, "EMPTY"}));
+    EXPECT_EQ(listing_entries(s()), (Names{dotdot, "EMPTY"}));
     Enter(1);
-    EXPECT_EQ(Listing(s()), Names{dotdot});
+    EXPECT_EQ(listing_entries(s()), Names{dotdot});
     EXPECT_EQ(s().m, 1);
     EXPECT_TRUE(Screen("D:\\EMPTY", {dotdot}, Highlight::Wide));
 }
@@ -98,7 +100,7 @@ TEST_F(Browser, SubdirectoryLeavesOutItsOwnDotEntries) {
     Start();
     Enter(1);
     const Names listing = {dotdot, "ROCK", "B.MP3"};
-    EXPECT_EQ(Listing(s()), listing);
+    EXPECT_EQ(listing_entries(s()), listing);
     EXPECT_EQ(s().m, 2);
     EXPECT_STREQ(s().curdir, "D:\\MUSIC");
     EXPECT_TRUE(Screen("D:\\MUSIC", listing, Highlight::Wide));
@@ -116,14 +118,14 @@ TEST_F(Browser, ParentHighlightsTheDirectoryLeftWithTheNarrowBar) {
 
     Key(KEY_ENTER);  // ".."
     const Names music = {dotdot, "JAZZ", "ROCK"};
-    EXPECT_EQ(Listing(s()), music);
+    EXPECT_EQ(listing_entries(s()), music);
     EXPECT_EQ(s().x, 2);
     EXPECT_TRUE(Screen("D:\\MUSIC", music, Highlight::Narrow));
 
     Key(KEY_LEFT, 2);
     Key(KEY_ENTER);
     const Names root = {dotdot, "ALPHA", "MUSIC"};
-    EXPECT_EQ(Listing(s()), root);
+    EXPECT_EQ(listing_entries(s()), root);
     EXPECT_EQ(s().x, 2);
     EXPECT_EQ(Cwd(), "D:\\");
     EXPECT_TRUE(Screen("D:\\", root, Highlight::Narrow));
@@ -135,7 +137,7 @@ TEST_F(Browser, ParentOfTheRootListsTheRootAgain) {
     Start();
     Key(KEY_ENTER);
     const Names root = {dotdot, "MUSIC", "A.MP3"};
-    EXPECT_EQ(Listing(s()), root);
+    EXPECT_EQ(listing_entries(s()), root);
     EXPECT_EQ(s().x, 0);
     EXPECT_TRUE(Screen("D:\\", root, Highlight::Narrow));
 }
@@ -161,7 +163,7 @@ TEST_F(Browser, ParentScrollsToADirectoryLeftBeyondTheFirstScreen) {
     EXPECT_TRUE(Screen("D:\\", root, Highlight::Narrow));
     Key(KEY_ENTER);
     EXPECT_EQ(Cwd(), "D:\\D120");
-    EXPECT_EQ(Listing(s()), (Names{dotdot, "INSIDE.TXT"}));
+    EXPECT_EQ(listing_entries(s()), (Names{dotdot, "INSIDE.TXT"}));
 }
 
 TEST_F(Browser, EnterWhileScrolledEntersThatDirectoryAndStartsAtTheTop) {
@@ -232,8 +234,8 @@ TEST_F(Browser, DownFromTheBottomRowOntoAShortNextRowScrolls) {
     EXPECT_EQ(s().x, 97);
     EXPECT_TRUE(Screen("D:\\", names, Highlight::Wide));
     // Nothing drawn between the grid's last row and the panel's frame.
-    auto blank = player_test::ReferenceScreen();
-    EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *blank, 1, 320, 638, 321));
+    auto blank = support::graphics_screen();
+    EXPECT_TRUE(support::same_pixels(rig->vga(), *blank, 1, 320, 638, 321));
 }
 
 TEST_F(Browser, DownWithoutAnEntryBelowLandsOnTheLastEntry) {
@@ -289,7 +291,7 @@ TEST_F(Browser, MovesThatCannotActChangeNothing) {
         EXPECT_EQ(s().x, x);
         EXPECT_EQ(s().z, 0);
         EXPECT_EQ(s().w, 49001u);  // not reset: nothing acted
-        EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *before));
+        EXPECT_TRUE(support::same_pixels(rig->vga(), *before));
     }
 }
 
@@ -327,9 +329,9 @@ TEST_F(Browser, ListingStopsAtFiveHundredEntries) {
             expected.push_back(Numbered("F", i, ".TXT"));
         }
         expected.resize(500);
-        PlayerRig own_rig(own.root(), NoBoard());
+        PlayerRig own_rig(own.root(), no_board());
         own_rig.start();
-        EXPECT_EQ(Listing(own_rig.state()), expected);
+        EXPECT_EQ(listing_entries(own_rig.state()), expected);
         EXPECT_EQ(own_rig.state().m, c.m);
         EXPECT_STREQ(own_rig.state().curdir, "D:\\");
 
@@ -352,17 +354,17 @@ TEST_F(Browser, ChildPathTooLongForTheBufferIsNotEntered) {
     const std::string path = "D:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF";
     ASSERT_EQ(Cwd(), path);
     const Names listing = {dotdot, "GG", "GGGGGGGG.GGG"};
-    ASSERT_EQ(Listing(s()), listing);
+    ASSERT_EQ(listing_entries(s()), listing);
 
     Key(KEY_RIGHT, 2);
     auto before = std::make_unique<vpc::Vga>(rig->vga());
     Key(KEY_ENTER);
     EXPECT_EQ(Cwd(), path);
     EXPECT_EQ(s().curdir, path);
-    EXPECT_EQ(Listing(s()), listing);
+    EXPECT_EQ(listing_entries(s()), listing);
     EXPECT_EQ(s().x, 2);
     EXPECT_EQ(s().w, 1u);
-    EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *before));
+    EXPECT_TRUE(support::same_pixels(rig->vga(), *before));
 
     Key(KEY_LEFT);
     Key(KEY_ENTER);
@@ -380,10 +382,10 @@ TEST_F(Browser, DirectoryThatCannotBeEnteredLeavesTheBrowserAsItWas) {
     Key(KEY_ENTER);
     EXPECT_EQ(Cwd(), "D:\\");
     EXPECT_STREQ(s().curdir, "D:\\");
-    EXPECT_EQ(Listing(s()), (Names{dotdot, "GONE", "KEEP", "A.TXT"}));
+    EXPECT_EQ(listing_entries(s()), (Names{dotdot, "GONE", "KEEP", "A.TXT"}));
     EXPECT_EQ(s().x, 1);
     EXPECT_EQ(s().w, 1u);
-    EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *before));
+    EXPECT_TRUE(support::same_pixels(rig->vga(), *before));
     Key(KEY_RIGHT);
     Key(KEY_ENTER);
     EXPECT_EQ(Cwd(), "D:\\KEEP");
@@ -392,7 +394,7 @@ TEST_F(Browser, DirectoryThatCannotBeEnteredLeavesTheBrowserAsItWas) {
 TEST_F(Browser, EnterOnAFileThatIsNoMp3OnlyResetsThePacing) {
     for (const char* name : {"README.TXT", "NODOT", "SONG.MP2", "SONG.MP", "SONG.M3"}) tree.file(name);
     Start();
-    const Names listing = Listing(s());
+    const Names listing = listing_entries(s());
     for (int i = 1; i < (int)listing.size(); i++) {
         SCOPED_TRACE(listing[i]);
         Key(KEY_LEFT, 4);
@@ -404,8 +406,8 @@ TEST_F(Browser, EnterOnAFileThatIsNoMp3OnlyResetsThePacing) {
         EXPECT_EQ(s().w, 1u);
         EXPECT_EQ(s().start, 0);
         EXPECT_EQ(s().fp, nullptr);
-        EXPECT_EQ(Listing(s()), listing);
-        EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *before));
+        EXPECT_EQ(listing_entries(s()), listing);
+        EXPECT_TRUE(support::same_pixels(rig->vga(), *before));
     }
 }
 
@@ -414,7 +416,7 @@ TEST_F(Browser, Mp3NameIsPlayedNotEnteredEvenForADirectory) {
     tree.file("ALBUM.MP3/INSIDE.TXT");
     tree.file("SONG.MP3", std::string(300, '\0'));
     Start();
-    ASSERT_EQ(Listing(s()), (Names{dotdot, "ALBUM.MP3", "SONG.MP3"}));
+    ASSERT_EQ(listing_entries(s()), (Names{dotdot, "ALBUM.MP3", "SONG.MP3"}));
     Key(KEY_RIGHT);
     Key(KEY_ENTER);
     EXPECT_EQ(Cwd(), "D:\\");
@@ -464,7 +466,7 @@ TEST_F(Browser, KeysOfThePlaybackRunDoNothingInTheBrowser) {
         EXPECT_EQ(mode, 0);
         EXPECT_EQ(s().start, 0);
         EXPECT_EQ(Cwd(), "D:\\");
-        EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *before));
+        EXPECT_TRUE(support::same_pixels(rig->vga(), *before));
     }
 }
 
@@ -481,8 +483,8 @@ TEST_F(Browser, RedrawShowsTheFirstRowWithTheSameCellNarrow) {
     EXPECT_EQ(s().x, 97);
     EXPECT_TRUE(Screen("D:\\", names, Highlight::Narrow));
     // Below the path line nothing of the old drawing is left.
-    auto blank = player_test::ReferenceScreen();
-    EXPECT_TRUE(screen_test::same_pixels(rig->vga(), *blank, 0, 340, 639, 479));
+    auto blank = support::graphics_screen();
+    EXPECT_TRUE(support::same_pixels(rig->vga(), *blank, 0, 340, 639, 479));
 }
 
 }  // namespace

@@ -9,17 +9,19 @@
 #include "player/playlist.h"
 #include "player/settings.h"
 #include "runtime/pc.h"
-#include "support/player_support.h"
-#include "support/screen_support.h"
-#include "support/playback_support.h"
+#include "support/board_log.h"
+#include "support/fixtures.h"
+#include "support/player_rig.h"
+#include "support/screen.h"
+#include "support/temp_dir.h"
 
-using playback_test::Fixture;
-using playback_test::Segments;
-using playback_test::ShortAudio;
-using playback_test::Tag;
-using playback_test::Untagged;
-using player_test::PlayerRig;
-using player_test::ProgramEnd;
+using support::fixture;
+using support::id3v1_tag;
+using support::PlayerRig;
+using support::ProgramEnd;
+using support::sdi_segments;
+using support::short_audio;
+using support::untagged;
 
 namespace {
 
@@ -39,7 +41,7 @@ std::string DriveDDirectory(vpc::Drives& drives) {
 }
 
 std::string LongSong() {
-    std::string mp3 = Untagged(Fixture("stereo-44k-128.mp3"));
+    std::string mp3 = untagged(fixture("stereo-44k-128.mp3"));
     return mp3 + mp3;
 }
 
@@ -51,7 +53,7 @@ void ExpectLeftByTheOneKey(ProgramEnd end, vpc::Drives& drives) {
     EXPECT_EQ(DriveDDirectory(drives), Upper(EXIT_DIR));
 }
 
-class Exit : public player_test::RigOverTree {};
+class Exit : public support::RigOverTree {};
 
 TEST_F(Exit, OneKeyDuringASingleRun) {
     std::string song = LongSong();
@@ -63,15 +65,15 @@ TEST_F(Exit, OneKeyDuringASingleRun) {
     ProgramEnd end = rig.play("SONG.MP3");
 
     ExpectLeftByTheOneKey(end, rig.machine().drives());
-    std::string sent = Segments(rig.board_log(), rig.sdi_dump()).back();
+    std::string sent = sdi_segments(rig.board_log(), rig.sdi_dump()).back();
     EXPECT_GT(sent.size(), 2u + 2048u);
     EXPECT_LT(sent.size(), song.size());
     EXPECT_EQ(sent, std::string(2, '\0') + song.substr(0, sent.size() - 2));
 }
 
 TEST_F(Exit, OneKeyDuringAPlaylist) {
-    d.file("LIST/A.MP3", LongSong() + Tag("A", "X"));
-    d.file("LIST/B.MP3", LongSong() + Tag("B", "X"));
+    d.file("LIST/A.MP3", LongSong() + id3v1_tag("A", "X"));
+    d.file("LIST/B.MP3", LongSong() + id3v1_tag("B", "X"));
     rig.start();
     ASSERT_EQ(pc::chdir("LIST"), 0);
     // Refresh the listing the playlist reads: the browser's own walk.
@@ -87,8 +89,8 @@ TEST_F(Exit, OneKeyDuringAPlaylist) {
 }
 
 TEST_F(Exit, RefusedHeaderInTheMiddleOfAPlaylist) {
-    std::string good = ShortAudio() + Tag("Good", "X");
-    std::string bad = std::string("\xFF\x00\x00", 3) + std::string(500, 'z') + Tag("Bad", "X");
+    std::string good = short_audio() + id3v1_tag("Good", "X");
+    std::string bad = std::string("\xFF\x00\x00", 3) + std::string(500, 'z') + id3v1_tag("Bad", "X");
     d.file("LIST/A.MP3", good);
     d.file("LIST/B.MP3", bad);
     d.file("LIST/C.MP3", good);
@@ -101,19 +103,19 @@ TEST_F(Exit, RefusedHeaderInTheMiddleOfAPlaylist) {
 
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(screen_test::console_line(rig.vga(), 2), "Wrong format of a stream.");
+    EXPECT_EQ(support::console_line(rig.vga(), 2), "Wrong format of a stream.");
     // Drive and directory stay as they were.
     EXPECT_EQ(rig.machine().drives().current_drive(), 3);
     EXPECT_EQ(DriveDDirectory(rig.machine().drives()), "D:\\LIST");
     rig.finish();
-    std::vector<std::string> tracks = Segments(rig.board_log(), rig.sdi_dump());
+    std::vector<std::string> tracks = sdi_segments(rig.board_log(), rig.sdi_dump());
     ASSERT_EQ(tracks.size(), 3u) << "start-up, A, B; C never starts";
     EXPECT_EQ(tracks[1], std::string(2, '\0') + good + std::string(2048, '\0')) << "A and its tail";
     EXPECT_EQ(tracks[2], std::string(2, '\0'));
 }
 
 TEST(ExitProgram, OneKeyAfterEnterOnAFileEndsTheWholeProgram) {
-    core_test::TempDir d;
+    support::TempDir d;
     d.file("MUSIC/SONG.MP3", LongSong());
     PlayerRig rig(d.root());
     // Into MUSIC (cell 1), then onto SONG.MP3 (cell 1) and play it.

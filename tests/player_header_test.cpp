@@ -4,13 +4,14 @@
 
 #include <string>
 
-#include "support/player_support.h"
-#include "support/screen_support.h"
-#include "support/playback_support.h"
+#include "support/board_log.h"
+#include "support/player_rig.h"
+#include "support/screen.h"
+#include "support/temp_dir.h"
 
-using playback_test::Segments;
-using player_test::PlayerRig;
-using player_test::ProgramEnd;
+using support::PlayerRig;
+using support::ProgramEnd;
+using support::sdi_segments;
 
 namespace {
 
@@ -33,7 +34,7 @@ class HeaderReport : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderReport, RowOneAndTheDecoder) {
     const HeaderCase& c = GetParam();
-    core_test::TempDir d;
+    support::TempDir d;
     d.file("MUSIC/H.MP3", c.bytes);
     PlayerRig rig(d.root());
     rig.start();
@@ -41,13 +42,13 @@ TEST_P(HeaderReport, RowOneAndTheDecoder) {
 
     ProgramEnd end = rig.play("H.MP3");
 
-    EXPECT_EQ(screen_test::console_line(rig.vga(), 1), c.row1);
-    std::vector<std::string> tracks = Segments(rig.board_log(), rig.sdi_dump());
+    EXPECT_EQ(support::console_line(rig.vga(), 1), c.row1);
+    std::vector<std::string> tracks = sdi_segments(rig.board_log(), rig.sdi_dump());
     ASSERT_EQ(tracks.size(), 2u) << "start-up and this run, one reset each";
     if (c.refused) {
         EXPECT_TRUE(end.exited);
         EXPECT_EQ(end.status, 1);
-        EXPECT_EQ(screen_test::console_line(rig.vga(), 2), kRefusal);
+        EXPECT_EQ(support::console_line(rig.vga(), 2), kRefusal);
         EXPECT_EQ(tracks[1], std::string(2, '\0')) << "no byte of a refused file is sent";
         // Drive and directory stay as the browser left them.
         EXPECT_EQ(rig.machine().drives().current_drive(), 3);
@@ -56,7 +57,7 @@ TEST_P(HeaderReport, RowOneAndTheDecoder) {
         EXPECT_STREQ(cwd, "D:\\MUSIC");
     } else {
         EXPECT_FALSE(end.exited);
-        EXPECT_EQ(screen_test::console_line(rig.vga(), 2), "");
+        EXPECT_EQ(support::console_line(rig.vga(), 2), "");
         EXPECT_EQ(tracks[1], std::string(2, '\0') + c.bytes);
     }
 }
@@ -96,14 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.what); });
 
 TEST(HeaderReportScreen, ShorterReportLeavesTheOldTextBeyondColumn31) {
-    core_test::TempDir d;
+    support::TempDir d;
     d.file("LONG.MP3", B({0xFF, 0xE3, 0x90}));  // 35 characters
     d.file("SHORT.MP3", B({0xFF, 0xFB, 0x00}));  // 32 characters
     PlayerRig rig(d.root());
     rig.start();
     ASSERT_FALSE(rig.play("LONG.MP3").exited);
     ASSERT_FALSE(rig.play("SHORT.MP3").exited);
-    EXPECT_EQ(screen_test::console_line(rig.vga(), 1), "mpeg 1 layer III 0 kbps 44100 Hz Hz");
+    EXPECT_EQ(support::console_line(rig.vga(), 1), "mpeg 1 layer III 0 kbps 44100 Hz Hz");
 }
 
 }  // namespace

@@ -8,20 +8,22 @@
 #include "player/keys.h"
 #include "player/kuvo.h"
 #include "runtime/pc.h"
-#include "support/core_support.h"
-#include "support/player_support.h"
-#include "support/screen_support.h"
+#include "support/board_log.h"
+#include "support/browser_screen.h"
+#include "support/player_rig.h"
+#include "support/screen.h"
+#include "support/temp_dir.h"
 
-using core_test::TempDir;
-using player_test::BrowserShows;
-using player_test::dotdot;
-using screen_test::console_cells;
-using screen_test::same_pixels;
-using player_test::Highlight;
-using player_test::Listing;
-using player_test::NoBoard;
-using player_test::PlayerRig;
-using player_test::ReferenceScreen;
+using support::browser_shows;
+using support::console_cells;
+using support::dotdot;
+using support::graphics_screen;
+using support::Highlight;
+using support::listing_entries;
+using support::no_board;
+using support::PlayerRig;
+using support::same_pixels;
+using support::TempDir;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -56,28 +58,25 @@ TEST(PlayerStartUp, SetsStartValuesAndDrawsTheFurnitureAndTheRoot) {
     EXPECT_EQ(s.c, 0);
     for (int16_t v : {s.l, s.k, s.n, s.kold, s.u, s.x, s.z}) EXPECT_EQ(v, 0);
     EXPECT_EQ(mode, 0);
-    EXPECT_EQ(Listing(s), (Names{dotdot, "MUSIC", "A.MP3"}));
+    EXPECT_EQ(listing_entries(s), (Names{dotdot, "MUSIC", "A.MP3"}));
     EXPECT_EQ(s.m, 2);
 
     const vpc::Vga& vga = rig.vga();
     EXPECT_TRUE(vga.graphics());
     EXPECT_EQ(console_cells(vga, 6, 68, 75), "VOL: 12 ");
-    auto labels = ReferenceScreen();
+    auto labels = graphics_screen();
     labels->setcolor(pc::DARKGRAY);
     labels->outtextxy(480, 48, "bass/treble enhancer");
     labels->outtextxy(492, 60, "virtual surround");
     // No clock box yet; the labels dark grey.
     EXPECT_TRUE(same_pixels(vga, *labels, 256, 0, 639, 79));
-    EXPECT_TRUE(BrowserShows(vga, "D:\\", {dotdot, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
+    EXPECT_TRUE(browser_shows(vga, "D:\\", {dotdot, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
 
     // The decoder gets its start sequence and neither a volume nor the mode word.
-    auto events = core_test::parse_board_log(rig.board_log());
+    auto events = support::parse_board_log(rig.board_log());
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().event, "hwreset");
-    std::vector<std::string> writes;
-    for (auto& e : core_test::events_named(events, "sci-write"))
-        writes.push_back(e.fields.at(0) + " " + e.fields.at(1));
-    EXPECT_EQ(writes, (std::vector<std::string>{"0 0004", "3 9bf7"}));
+    EXPECT_EQ(support::sci_writes(events), (std::vector<std::string>{"0 0004", "3 9bf7"}));
     EXPECT_EQ(rig.sdi_dump(), std::string(2, '\0'));
 }
 
@@ -102,7 +101,7 @@ TEST(BrowserPacing, NoBrowserKeyActsBefore49001PassesHaveGoneBy) {
     for (Case c : {Case{"Down", KEY_DOWN, 0}, Case{"Right", KEY_RIGHT, 0},
                    Case{"Enter on SUB", KEY_ENTER, 1}, Case{"2, the playlist", KEY_2, 0}}) {
         SCOPED_TRACE(c.what);
-        PlayerRig rig(tree.root(), NoBoard());
+        PlayerRig rig(tree.root(), no_board());
         rig.start();
         for (int i = 0; i < c.rights; i++) rig.browser_key(KEY_RIGHT);
         rig.state().w = 0;  // as start-up leaves it
@@ -125,7 +124,7 @@ TEST(BrowserPacing, NoBrowserKeyActsBefore49001PassesHaveGoneBy) {
 TEST(BrowserPacing, HeldKeyRepeatsEvery49001PassesAndStopsOnRelease) {
     TempDir tree;
     for (int i = 0; i < 30; i++) tree.file("F" + std::to_string(i) + ".TXT");
-    PlayerRig rig(tree.root(), NoBoard());
+    PlayerRig rig(tree.root(), no_board());
     rig.start();
     Player& s = rig.state();
     rig.hold(KEY_DOWN);
@@ -158,7 +157,7 @@ TEST_F(PlayerProgram, StaysInTheBrowserWithoutKeys) {
     PlayerRig rig(tree.root());
     auto end = rig.run_program("5s");
     EXPECT_FALSE(end.exited);
-    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\", {dotdot, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
+    EXPECT_TRUE(browser_shows(rig.vga(), "D:\\", {dotdot, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
 }
 
 TEST_F(PlayerProgram, ArrowsAndEnterWalkTheTree) {
@@ -166,7 +165,7 @@ TEST_F(PlayerProgram, ArrowsAndEnterWalkTheTree) {
     auto end = rig.run_program("300ms Right 150ms Enter 150ms Right 150ms Enter 150ms Enter 300ms");
     EXPECT_FALSE(end.exited);
     // Into MUSIC, into ROCK, back up with ROCK highlighted narrow.
-    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\MUSIC", {dotdot, "ROCK"}, 1, Highlight::Narrow));
+    EXPECT_TRUE(browser_shows(rig.vga(), "D:\\MUSIC", {dotdot, "ROCK"}, 1, Highlight::Narrow));
 }
 
 TEST_F(PlayerProgram, KeysTooSoonAfterStartUpDoNothing) {
@@ -175,7 +174,7 @@ TEST_F(PlayerProgram, KeysTooSoonAfterStartUpDoNothing) {
     // falls inside the first 49000 passes.
     auto end = rig.run_program("112ms Right 500ms");
     EXPECT_FALSE(end.exited);
-    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\", {dotdot, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
+    EXPECT_TRUE(browser_shows(rig.vga(), "D:\\", {dotdot, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
 }
 
 TEST_F(PlayerProgram, OneKeyAfterARunStartsNothing) {
@@ -185,7 +184,7 @@ TEST_F(PlayerProgram, OneKeyAfterARunStartsNothing) {
     auto end = rig.run_program("300ms Right 150ms Right 150ms Enter 1s 1 150ms +1 300ms -1 500ms");
     EXPECT_FALSE(end.exited) << "exit status " << end.status;
     EXPECT_NE(console_cells(rig.vga(), 1, 1, 31), std::string(31, ' '));  // the run's report stays
-    EXPECT_TRUE(BrowserShows(rig.vga(), "D:\\", {dotdot, "MUSIC", "A.MP3"}, 2, Highlight::Wide));
+    EXPECT_TRUE(browser_shows(rig.vga(), "D:\\", {dotdot, "MUSIC", "A.MP3"}, 2, Highlight::Wide));
     // The stream went to the board once.
     EXPECT_EQ(rig.sdi_dump(), std::string(2, '\0') + std::string(2, '\0') + ShortStream());
 }

@@ -9,18 +9,20 @@
 #include "player/browser.h"
 #include "player/playlist.h"
 #include "runtime/pc.h"
-#include "support/board_support.h"
-#include "support/player_support.h"
-#include "support/playback_support.h"
-#include "support/screen_support.h"
+#include "support/board_log.h"
+#include "support/browser_screen.h"
+#include "support/fixtures.h"
+#include "support/player_rig.h"
+#include "support/screen.h"
+#include "support/temp_dir.h"
 
-using playback_test::Fixture;
-using playback_test::Segments;
-using playback_test::ShortAudio;
-using playback_test::Tag;
-using playback_test::Untagged;
-using player_test::PlayerRig;
-using player_test::ProgramEnd;
+using support::fixture;
+using support::id3v1_tag;
+using support::PlayerRig;
+using support::ProgramEnd;
+using support::sdi_segments;
+using support::short_audio;
+using support::untagged;
 
 namespace {
 
@@ -37,7 +39,7 @@ const size_t kTail = 2048;
 // short, "A~" when the file itself was cut short, "?" when it matches none.
 std::vector<std::string> Played(PlayerRig& rig, const std::vector<Song>& songs) {
     rig.finish();
-    std::vector<std::string> tracks = Segments(rig.board_log(), rig.sdi_dump()), out;
+    std::vector<std::string> tracks = sdi_segments(rig.board_log(), rig.sdi_dump()), out;
     for (size_t i = 1; i < tracks.size(); i++) {
         std::string sent = tracks[i].substr(std::min<size_t>(2, tracks[i].size()));
         std::string name = "?";
@@ -59,7 +61,7 @@ std::vector<std::string> Played(PlayerRig& rig, const std::vector<Song>& songs) 
 
 // The playlist region as it must look: the labels, row `marked` highlighted.
 std::unique_ptr<vpc::Vga> Rows(const std::vector<std::string>& labels, int marked) {
-    auto ref = player_test::ReferenceScreen();
+    auto ref = support::graphics_screen();
     ref->setfillstyle(pc::SOLID_FILL, pc::BLACK);
     ref->bar(0, 158, 639, 479);
     ref->setcolor(pc::WHITE);
@@ -78,7 +80,7 @@ struct Built {
     testing::AssertionResult screen = testing::AssertionFailure() << "not looked at";
 };
 
-class Playlist : public player_test::RigOverTree {
+class Playlist : public support::RigOverTree {
 protected:
     void Add(const std::string& name, const std::string& bytes) {
         d.file(name, bytes);
@@ -94,7 +96,7 @@ protected:
                 for (int16_t i = 0; i < s.n; i++) built->labels.push_back(s.tit[i]);
                 if (expected_labels)
                     built->screen =
-                        screen_test::same_pixels(rig.vga(), *Rows(*expected_labels, 0), 0, 158, 639, 479);
+                        support::same_pixels(rig.vga(), *Rows(*expected_labels, 0), 0, 158, 639, 479);
             });
         }
         return rig.call([this] { RunPlaylist(&rig.state()); });
@@ -105,17 +107,17 @@ protected:
 
 TEST_F(Playlist, TakesTaggedMp3FilesInListingOrder) {
     // Each left-out file distinct, so a wrong one would show by name.
-    auto tag = [](const char* which) { return Tag(which, "Left out"); };
+    auto tag = [](const char* which) { return id3v1_tag(which, "Left out"); };
     d.dir("SUB.MP3");  // passes the name test, cannot be opened
-    Add("ALBUM/IN.MP3", ShortAudio() + tag("in album"));
-    Add("A.MP3", ShortAudio() + Tag("Song", "Artist"));
-    Add("B.MP3", ShortAudio());  // no tag
-    Add("C.TXT", ShortAudio() + tag("C"));  // not an MP3 name
-    Add("D.MP2", ShortAudio() + tag("D"));
+    Add("ALBUM/IN.MP3", short_audio() + tag("in album"));
+    Add("A.MP3", short_audio() + id3v1_tag("Song", "Artist"));
+    Add("B.MP3", short_audio());  // no tag
+    Add("C.TXT", short_audio() + tag("C"));  // not an MP3 name
+    Add("D.MP2", short_audio() + tag("D"));
     d.file("E.MP3", "TAG" + std::string(100, 'x'));  // under 128 bytes
-    Add("F.MP3", ShortAudio() + Tag("Tune", "Band", "", "", "", 0, '\0'));
-    Add("G", ShortAudio() + tag("G"));
-    Add("H.MP", ShortAudio() + tag("H"));
+    Add("F.MP3", short_audio() + id3v1_tag("Tune", "Band", "", "", "", 0, '\0'));
+    Add("G", short_audio() + tag("G"));
+    Add("H.MP", short_audio() + tag("H"));
 
     Built built;
     std::vector<std::string> labels = {"Artist  Song ", "BandTune"};
@@ -148,7 +150,7 @@ TEST_F(Playlist, LabelIsTheArtistThenTheTitleCutAtThreeSpaces) {
     };
     std::vector<std::string> labels;
     for (size_t i = 0; i < cases.size(); i++) {
-        Add("L" + std::to_string(i) + ".MP3", ShortAudio() + Tag(cases[i].title, cases[i].artist, "", "", "", 0, cases[i].fill));
+        Add("L" + std::to_string(i) + ".MP3", short_audio() + id3v1_tag(cases[i].title, cases[i].artist, "", "", "", 0, cases[i].fill));
         labels.push_back(cases[i].label);
     }
     Built built;
@@ -168,11 +170,11 @@ class PlaylistKeys : public Playlist, public ::testing::WithParamInterface<KeysC
 // Three entries of about four, three and four seconds: B starts near 4.1 s
 // and C near 7.3 s of the run.
 TEST_P(PlaylistKeys, UpAndDownChooseTheNextEntry) {
-    Add("A.MP3", Untagged(Fixture("stereo-44k-128.mp3")) + Untagged(Fixture("stereo-44k-128.mp3")) +
-                     Tag("Song A", "Artist"));
-    Add("B.MP3", Untagged(Fixture("mono-16k-32.mp3")) + Tag("Song B", "Artist"));
-    std::string c = Untagged(Fixture("stereo-22k-64-id3.mp3"));
-    Add("C.MP3", c + c + Tag("Song C", "Artist"));
+    Add("A.MP3", untagged(fixture("stereo-44k-128.mp3")) + untagged(fixture("stereo-44k-128.mp3")) +
+                     id3v1_tag("Song A", "Artist"));
+    Add("B.MP3", untagged(fixture("mono-16k-32.mp3")) + id3v1_tag("Song B", "Artist"));
+    std::string c = untagged(fixture("stereo-22k-64-id3.mp3"));
+    Add("C.MP3", c + c + id3v1_tag("Song C", "Artist"));
     rig.keys(GetParam().keys);
     EXPECT_FALSE(Run().exited);
     EXPECT_EQ(Played(rig, songs), GetParam().played);
@@ -195,19 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
 // Two entries of one file each: every frame of both reaches the output, the
 // first entry's last ones before the second entry's reset.
 TEST_F(Playlist, EntriesPlayTheirWholeLength) {
-    for (const char* fixture : {"bass-22k-64.mp3", "mono-8k-vbr.mp3", "stereo-44k-128.mp3"}) {
-        SCOPED_TRACE(fixture);
-        core_test::TempDir tree;
-        const std::string audio = Untagged(Fixture(fixture));
-        tree.file("A.MP3", audio + Tag("A", "X"));
-        tree.file("B.MP3", audio + Tag("B", "X"));
+    for (const char* name : {"bass-22k-64.mp3", "mono-8k-vbr.mp3", "stereo-44k-128.mp3"}) {
+        SCOPED_TRACE(name);
+        support::TempDir tree;
+        const std::string audio = untagged(fixture(name));
+        tree.file("A.MP3", audio + id3v1_tag("A", "X"));
+        tree.file("B.MP3", audio + id3v1_tag("B", "X"));
         PlayerRig r(tree.root());
         r.start();
         EXPECT_FALSE(r.call([&] { RunPlaylist(&r.state()); }).exited);
         pc::delay(1000);  // the last entry plays out
         r.finish();
-        EXPECT_EQ(Segments(r.board_log(), r.sdi_dump()).size(), 3u);
-        EXPECT_EQ(r.audio().samples.size() / 2, 2 * board_test::stream_facts(audio).samples());
+        EXPECT_EQ(sdi_segments(r.board_log(), r.sdi_dump()).size(), 3u);
+        EXPECT_EQ(r.audio().samples.size() / 2, 2 * support::stream_facts(audio).samples());
     }
 }
 
@@ -255,16 +257,16 @@ class PlaylistTail : public Playlist, public ::testing::WithParamInterface<TailC
 // Entries of about 3.5 s at 8 kbit/s: the decoder's input FIFO holds two
 // seconds of it when the file has been sent, so the tail is long.
 TEST_P(PlaylistTail, KeysCutTheTailAtOnce) {
-    const std::string audio = Untagged(Fixture("mono-8k-vbr.mp3"));
-    Add("A.MP3", audio + Tag("A", "X"));
-    Add("B.MP3", audio + Tag("B", "X"));
+    const std::string audio = untagged(fixture("mono-8k-vbr.mp3"));
+    Add("A.MP3", audio + id3v1_tag("A", "X"));
+    Add("B.MP3", audio + id3v1_tag("B", "X"));
     TapInTail tap(rig, GetParam().entry, GetParam().scan);
     EXPECT_FALSE(Run().exited);
     EXPECT_EQ(Played(rig, songs), GetParam().played);
     ASSERT_GT(tap.pressed_at(), 0u);
     if (GetParam().played[GetParam().entry].back() == '+') {
         uint64_t next = 0;
-        for (const core_test::BoardEvent& e : core_test::events_named(core_test::parse_board_log(rig.board_log()), "softreset"))
+        for (const support::BoardEvent& e : support::events_named(support::parse_board_log(rig.board_log()), "softreset"))
             if (e.t > tap.pressed_at() && next == 0) next = e.t;
         EXPECT_LT(next - tap.pressed_at(), 30000u) << "the next entry starts while the key is down";
     }
@@ -282,7 +284,7 @@ TEST_F(Playlist, MoreThan32EntriesPlayInOrderWithRowsBelowTheScreen) {
     std::vector<std::string> labels;
     for (int i = 0; i < 40; i++) {
         std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-        Add("T" + n + ".MP3", ShortAudio() + Tag("Title " + n, "Artist"));
+        Add("T" + n + ".MP3", short_audio() + id3v1_tag("Title " + n, "Artist"));
         labels.push_back("Artist  Title " + n + " ");
     }
     Built built;
@@ -297,7 +299,7 @@ TEST_F(Playlist, MoreThan32EntriesPlayInOrderWithRowsBelowTheScreen) {
 TEST_F(Playlist, StopsAddingAtAHundredEntries) {
     for (int i = 0; i < 103; i++) {
         std::string n = std::to_string(1000 + i).substr(1);
-        Add("T" + n + ".MP3", ShortAudio() + Tag("Title " + n, "Artist"));
+        Add("T" + n + ".MP3", short_audio() + id3v1_tag("Title " + n, "Artist"));
     }
     EXPECT_FALSE(Run().exited);
     std::vector<std::string> expected;
@@ -306,10 +308,10 @@ TEST_F(Playlist, StopsAddingAtAHundredEntries) {
 }
 
 TEST_F(Playlist, EntryRemovedAfterTheBuildIsPassedOver) {
-    std::string a = Untagged(Fixture("stereo-44k-128.mp3"));
-    Add("A.MP3", a + Tag("A", "X"));
-    Add("B.MP3", ShortAudio() + Tag("B", "X"));
-    Add("C.MP3", ShortAudio() + Tag("C", "X"));
+    std::string a = untagged(fixture("stereo-44k-128.mp3"));
+    Add("A.MP3", a + id3v1_tag("A", "X"));
+    Add("B.MP3", short_audio() + id3v1_tag("B", "X"));
+    Add("C.MP3", short_audio() + id3v1_tag("C", "X"));
     rig.at(1000, [this] { d.remove("B.MP3"); });
     EXPECT_FALSE(Run().exited);
     EXPECT_EQ(Played(rig, songs), (std::vector<std::string>{"A", "C"}));
@@ -318,11 +320,11 @@ TEST_F(Playlist, EntryRemovedAfterTheBuildIsPassedOver) {
 TEST_F(Playlist, BrowserComesBackWithTheSameCell) {
     for (bool tagged : {true, false}) {
         SCOPED_TRACE(tagged ? "tagged" : "nothing tagged");
-        core_test::TempDir tree;
+        support::TempDir tree;
         tree.dir("DIR1");
         tree.dir("DIR2");
         for (const char* name : {"A.MP3", "B.MP3", "C.MP3", "D.TXT"})
-            tree.file(name, ShortAudio() + (tagged ? Tag(name, "X") : ""));
+            tree.file(name, short_audio() + (tagged ? id3v1_tag(name, "X") : ""));
         PlayerRig r(tree.root());
         r.start();
         Player& s = r.state();
@@ -331,18 +333,18 @@ TEST_F(Playlist, BrowserComesBackWithTheSameCell) {
         s.w = 49001;
         MoveRight(&s);
         ASSERT_EQ(s.x, 2);
-        std::vector<std::string> listing = player_test::Listing(s);
+        std::vector<std::string> listing = support::listing_entries(s);
 
         EXPECT_FALSE(r.call([&] { RunPlaylist(&s); }).exited);
 
         // The redraw marks the cell with the narrow bar.
-        EXPECT_TRUE(player_test::BrowserShows(r.vga(), "D:\\", listing, 2,
-                                                 player_test::Highlight::Narrow));
-        EXPECT_EQ(player_test::Listing(s), listing);
+        EXPECT_TRUE(support::browser_shows(r.vga(), "D:\\", listing, 2,
+                                                 support::Highlight::Narrow));
+        EXPECT_EQ(support::listing_entries(s), listing);
         EXPECT_EQ(s.x, 2);
         EXPECT_EQ(s.w, 0);
         r.finish();
-        EXPECT_EQ(Segments(r.board_log(), r.sdi_dump()).size(), tagged ? 4u : 1u);
+        EXPECT_EQ(sdi_segments(r.board_log(), r.sdi_dump()).size(), tagged ? 4u : 1u);
     }
 }
 

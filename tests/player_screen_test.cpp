@@ -6,27 +6,27 @@
 #include "player/clock_display.h"
 #include "player/screen.h"
 #include "runtime/pc.h"
-#include "support/player_support.h"
-#include "support/screen_support.h"
+#include "support/player_rig.h"
+#include "support/screen.h"
 
-using player_test::NoBoard;
-using player_test::PlayerRig;
-using player_test::ReferenceScreen;
-using screen_test::console_cells;
-using screen_test::same_pixels;
+using support::console_cells;
+using support::graphics_screen;
+using support::no_board;
+using support::PlayerRig;
+using support::same_pixels;
 
 namespace {
 
 class PlayerScreen : public ::testing::Test {
 protected:
-    PlayerScreen() : rig("", NoBoard()) { rig.graphics(); }
+    PlayerScreen() : rig("", no_board()) { rig.graphics(); }
     vpc::Vga& screen() { return rig.vga(); }
     PlayerRig rig;
 };
 
 // The clock box as the primitives draw it: blank, framed, the text at size 4.
 std::unique_ptr<vpc::Vga> ClockReference(const char* text) {
-    auto ref = ReferenceScreen();
+    auto ref = graphics_screen();
     ref->settextstyle(pc::DEFAULT_FONT, pc::HORIZ_DIR, 4);
     ref->setfillstyle(pc::SOLID_FILL, pc::BLACK);
     ref->bar3d(477, 7, 638, 41, 0, 0);
@@ -75,7 +75,7 @@ TEST_F(PlayerScreen, ClockFromHundredMinutesKeepsOffTheColonAndInsideTheBox) {
 }
 
 TEST_F(PlayerScreen, ClockLeavesSizeOneTextInWhite) {
-    auto ref = ReferenceScreen();
+    auto ref = graphics_screen();
     ref->outtextxy(100, 400, "Ag");
     for (int16_t seconds : {65, 6000}) {
         SCOPED_TRACE(seconds);
@@ -107,12 +107,12 @@ TEST_F(PlayerScreen, EffectLabelsRecolourTheSamePixels) {
     for (Case c : {Case{OutEnhancer, "bass/treble enhancer", 480, 48},
                    Case{OutSurround, "virtual surround", 492, 60}}) {
         SCOPED_TRACE(c.text);
-        auto off = ReferenceScreen(), on = ReferenceScreen();
+        auto off = graphics_screen(), on = graphics_screen();
         off->setcolor(pc::DARKGRAY);
         off->outtextxy(c.x, c.y, c.text);
         on->outtextxy(c.x, c.y, c.text);
 
-        PlayerRig fresh("", NoBoard());
+        PlayerRig fresh("", no_board());
         fresh.graphics();
         c.draw(0);
         EXPECT_TRUE(same_pixels(fresh.vga(), *off));
@@ -156,7 +156,7 @@ TEST_P(PlayerCell, MarkDrawsTheBarAndUnmarkLeavesOnlyTheName) {
     auto before = std::make_unique<vpc::Vga>(screen());
 
     MarkCell(c.cell, name, c.width);
-    auto marked = ReferenceScreen();
+    auto marked = graphics_screen();
     marked->setfillstyle(pc::SOLID_FILL, pc::WHITE);
     marked->bar(left, top, left + c.right, top + 7);
     marked->setcolor(pc::BLACK);
@@ -180,12 +180,12 @@ TEST_F(PlayerScreen, PlayRowMarkAndUnmark) {
         const char* label = "Artist  Song ";
         ClearLower();
         OutPlayRow(row, label);
-        auto plain = ReferenceScreen();
+        auto plain = graphics_screen();
         plain->outtextxy(10, 160 + 10 * row, label);
         EXPECT_TRUE(same_pixels(screen(), *plain, 0, 158, 639, 479));
 
         MarkPlayRow(row, label);
-        auto marked = ReferenceScreen();
+        auto marked = graphics_screen();
         marked->setfillstyle(pc::SOLID_FILL, pc::WHITE);
         marked->bar(9, 159 + 10 * row, 491, 168 + 10 * row);
         marked->setcolor(pc::BLACK);
@@ -217,7 +217,7 @@ TEST_F(PlayerScreen, PathLineReplacesALongerPath) {
     ClearPanel();
     OutPath("D:\\MUSIC\\ROCK\\SEVENTIES");
     OutPath("D:\\");
-    auto ref = ReferenceScreen();
+    auto ref = graphics_screen();
     ref->outtextxy(10, 328, "D:\\");
     EXPECT_TRUE(same_pixels(screen(), *ref, 0, 324, 639, 479));
 }
@@ -239,7 +239,7 @@ TEST_F(PlayerScreen, EveryOperationLeavesWhiteAsTheDrawingColour) {
         {"MarkPlayRow", [] { MarkPlayRow(2, "x"); }},
         {"UnmarkPlayRow", [] { UnmarkPlayRow(2, "x"); }},
     };
-    auto ref = ReferenceScreen();
+    auto ref = graphics_screen();
     ref->outtextxy(300, 420, "#");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

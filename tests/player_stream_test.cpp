@@ -12,20 +12,21 @@
 #include "player/playback.h"
 #include "runtime/host/host_files.h"
 #include "runtime/pc.h"
-#include "support/core_support.h"
-#include "support/player_support.h"
-#include "support/playback_support.h"
-#include "support/screen_support.h"
+#include "support/audio.h"
+#include "support/board_log.h"
+#include "support/fixtures.h"
+#include "support/player_rig.h"
+#include "support/screen.h"
 
-using core_test::BoardEvent;
-using core_test::events_named;
-using core_test::parse_board_log;
-using playback_test::Fixture;
-using playback_test::Segments;
-using playback_test::ShortAudio;
-using playback_test::Untagged;
-using player_test::PlayerRig;
-using player_test::ProgramEnd;
+using support::BoardEvent;
+using support::events_named;
+using support::fixture;
+using support::parse_board_log;
+using support::PlayerRig;
+using support::ProgramEnd;
+using support::sdi_segments;
+using support::short_audio;
+using support::untagged;
 
 namespace {
 
@@ -38,11 +39,11 @@ std::string Repeat(const std::string& bytes, int times) {
 }
 
 // About six seconds of 44.1 kHz stereo.
-std::string LongSong() { return Repeat(Untagged(Fixture("stereo-44k-128.mp3")), 3); }
+std::string LongSong() { return Repeat(untagged(fixture("stereo-44k-128.mp3")), 3); }
 
 // The last segment: this run's reset zeros and stream bytes.
 std::string LastTrack(PlayerRig& rig) {
-    std::vector<std::string> tracks = Segments(rig.board_log(), rig.sdi_dump());
+    std::vector<std::string> tracks = sdi_segments(rig.board_log(), rig.sdi_dump());
     return tracks.empty() ? std::string() : tracks.back();
 }
 
@@ -65,7 +66,7 @@ std::vector<std::string> Writes(const std::vector<BoardEvent>& events, const std
     return out;
 }
 
-class Stream : public player_test::RigOverTree {};
+class Stream : public support::RigOverTree {};
 
 struct SizeCase {
     const char* what;
@@ -75,7 +76,7 @@ struct SizeCase {
 class StreamSizes : public Stream, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(StreamSizes, DecoderGetsTheResetZerosThenTheWholeFile) {
-    std::string mp3 = Untagged(Fixture("stereo-44k-128.mp3"));
+    std::string mp3 = untagged(fixture("stereo-44k-128.mp3"));
     if (GetParam().bytes) mp3.resize(GetParam().bytes);
     d.file("SONG.MP3", mp3);
     rig.start();
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, StreamSizes,
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Stream, FileWithBothTagsIsSentUnchanged) {
-    std::string mp3 = Fixture("stereo-22k-64-id3.mp3");
+    std::string mp3 = fixture("stereo-22k-64-id3.mp3");
     d.file("TAGGED.MP3", mp3);
     rig.start();
     ASSERT_FALSE(rig.play("TAGGED.MP3").exited);
@@ -103,12 +104,12 @@ TEST_F(Stream, FileWithBothTagsIsSentUnchanged) {
 }
 
 TEST_F(Stream, FileThatCannotBeOpenedStartsNoRun) {
-    std::string mp3 = ShortAudio();
+    std::string mp3 = short_audio();
     d.file("SONG.MP3", mp3);
     d.dir("DIR.MP3");
     rig.start();
     ASSERT_FALSE(rig.play("SONG.MP3").exited);
-    const std::string row1 = screen_test::console_line(rig.vga(), 1);
+    const std::string row1 = support::console_line(rig.vga(), 1);
     const size_t resets = events_named(parse_board_log(rig.board_log()), "softreset").size();
     Player& s = rig.state();
 
@@ -121,7 +122,7 @@ TEST_F(Stream, FileThatCannotBeOpenedStartsNoRun) {
         EXPECT_EQ(s.fp, nullptr) << "the file held before is closed";
         LoopPass(&s);  // the loop head finds no start command
         EXPECT_EQ(events_named(parse_board_log(rig.board_log()), "softreset").size(), resets);
-        EXPECT_EQ(screen_test::console_line(rig.vga(), 1), row1) << "the report area is untouched";
+        EXPECT_EQ(support::console_line(rig.vga(), 1), row1) << "the report area is untouched";
     }
 }
 
@@ -214,11 +215,11 @@ TEST_F(Stream, ClockShowsTheDecodeTime) {
     // Drawing that time again changes no pixel of the box.
     vpc::Vga before = rig.vga();
     OutClock(decoded);
-    EXPECT_TRUE(screen_test::same_pixels(rig.vga(), before, 477, 7, 638, 41));
+    EXPECT_TRUE(support::same_pixels(rig.vga(), before, 477, 7, 638, 41));
 }
 
 // Root mean square of one channel over [from, to) seconds.
-double Rms(const core_test::CapturedAudio& audio, int channel, double from, double to) {
+double Rms(const support::CapturedAudio& audio, int channel, double from, double to) {
     size_t a = 2 * (size_t)(from * audio.rate()), b = 2 * (size_t)(to * audio.rate());
     b = std::min(b, audio.samples.size());
     double sum = 0;
@@ -239,9 +240,9 @@ TEST_F(Stream, VolumeKeysWriteTheVolumeRegisterAndQuietenTheSound) {
     EXPECT_EQ(vol, (std::vector<std::string>{"0202", "0303", "0505", "0808", "0505", "0808", "0c0c",
                                              "1414", "2121", "3737", "5a5a", "9494", "fefe"}));
     EXPECT_EQ(rig.state().vol, 11);
-    EXPECT_EQ(screen_test::console_line(rig.vga(), 6).substr(67), "VOL: 1");
+    EXPECT_EQ(support::console_line(rig.vga(), 6).substr(67), "VOL: 1");
 
-    const core_test::CapturedAudio& audio = rig.audio();
+    const support::CapturedAudio& audio = rig.audio();
     ASSERT_GT(audio.rate(), 0u);
     double loud = Rms(audio, 0, 0.2, 0.9), quiet = Rms(audio, 0, 4.5, 5.5);
     EXPECT_GT(loud, 500);
@@ -258,14 +259,14 @@ TEST_F(Stream, EffectKeysWriteTheModeWordAndRedrawTheirLabels) {
               (std::vector<std::string>{"0080", "0081", "0001", "0000", "0001"}));
     EXPECT_EQ(mode, 0x01);
     // Surround on (white), enhancer off (dark grey).
-    EXPECT_GT(screen_test::count_pixels(rig.vga(), 492, 60, 619, 67, 15), 0);
-    EXPECT_EQ(screen_test::count_pixels(rig.vga(), 492, 60, 619, 67, 8), 0);
-    EXPECT_GT(screen_test::count_pixels(rig.vga(), 480, 48, 639, 55, 8), 0);
-    EXPECT_EQ(screen_test::count_pixels(rig.vga(), 480, 48, 639, 55, 15), 0);
+    EXPECT_GT(support::count_pixels(rig.vga(), 492, 60, 619, 67, 15), 0);
+    EXPECT_EQ(support::count_pixels(rig.vga(), 492, 60, 619, 67, 8), 0);
+    EXPECT_GT(support::count_pixels(rig.vga(), 480, 48, 639, 55, 8), 0);
+    EXPECT_EQ(support::count_pixels(rig.vga(), 480, 48, 639, 55, 15), 0);
 }
 
 // Energy of left + right against left - right over [from, to) seconds.
-void SumAndDifference(const core_test::CapturedAudio& audio, double from, double to, double* sum,
+void SumAndDifference(const support::CapturedAudio& audio, double from, double to, double* sum,
                       double* difference) {
     size_t a = 2 * (size_t)(from * audio.rate()), b = std::min(2 * (size_t)(to * audio.rate()), audio.samples.size());
     *sum = *difference = 0;
@@ -278,7 +279,7 @@ void SumAndDifference(const core_test::CapturedAudio& audio, double from, double
 
 TEST_F(Stream, SurroundInvertsTheLeftChannel) {
     // A mono stream: both channels equal until the surround is on.
-    d.file("MONO.MP3", Repeat(Untagged(Fixture("mono-16k-32.mp3")), 2));
+    d.file("MONO.MP3", Repeat(untagged(fixture("mono-16k-32.mp3")), 2));
     rig.start();
     rig.keys("2500ms P");
     ASSERT_FALSE(rig.play("MONO.MP3").exited);
@@ -312,11 +313,11 @@ TEST_F(Stream, HeldVolumeKeyStepsOnceInSixServicePasses) {
     ASSERT_EQ(reads_between.size(), 11u);
     for (size_t i = 1; i < reads_between.size(); i++) EXPECT_EQ(reads_between[i], 6) << i;
     EXPECT_EQ(rig.state().vol, 0);
-    EXPECT_EQ(screen_test::console_line(rig.vga(), 6).substr(67), "VOL: 12");
+    EXPECT_EQ(support::console_line(rig.vga(), 6).substr(67), "VOL: 12");
 }
 
 TEST_F(Stream, EffectsAndVolumeAreSentAgainAfterEachTrackReset) {
-    std::string mp3 = Untagged(Fixture("stereo-44k-128.mp3"));
+    std::string mp3 = untagged(fixture("stereo-44k-128.mp3"));
     d.file("A.MP3", mp3);
     d.file("B.MP3", mp3.substr(0, 1500));
     rig.start();

@@ -6,12 +6,13 @@
 #include "player/screen.h"
 #include "player/tag.h"
 #include "runtime/pc.h"
-#include "support/player_support.h"
-#include "support/screen_support.h"
-#include "support/playback_support.h"
+#include "support/fixtures.h"
+#include "support/player_rig.h"
+#include "support/screen.h"
+#include "support/temp_dir.h"
 
-using playback_test::Tag;
-using player_test::PlayerRig;
+using support::id3v1_tag;
+using support::PlayerRig;
 
 namespace {
 
@@ -24,12 +25,12 @@ const std::string kComment = "Comment: thirty characters ok!";
 // The report area of a console row: columns 1-60, trailing spaces removed
 // (the volume text sits at column 68).
 std::string Report(PlayerRig& rig, int row) {
-    std::string text = screen_test::console_line(rig.vga(), row).substr(0, 60);
+    std::string text = support::console_line(rig.vga(), row).substr(0, 60);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
 
-class TagDisplay : public player_test::RigOverTree {
+class TagDisplay : public support::RigOverTree {
 protected:
     TagDisplay() { rig.start(); }
 
@@ -47,13 +48,13 @@ protected:
     // A display of an earlier file: every field of 'x'.
     void ShowEarlier() {
         std::string x(30, 'x');
-        Show("audio" + Tag(x, x, x, "xxxx", x, 140));
+        Show("audio" + id3v1_tag(x, x, x, "xxxx", x, 140));
     }
 };
 
 TEST_F(TagDisplay, FullTagTakesRowsThreeToEightAtFullWidth) {
     ShowEarlier();
-    Show("audio bytes" + Tag(kTitle, kArtist, kAlbum, "1999", kComment, 17));
+    Show("audio bytes" + id3v1_tag(kTitle, kArtist, kAlbum, "1999", kComment, 17));
     EXPECT_EQ(Report(rig, 2), "");
     EXPECT_EQ(Report(rig, 3), "nasvanie: " + kTitle);
     EXPECT_EQ(Report(rig, 4), "ispolnitel: " + kArtist);
@@ -66,7 +67,7 @@ TEST_F(TagDisplay, FullTagTakesRowsThreeToEightAtFullWidth) {
 
 TEST_F(TagDisplay, NulFillShowsAsSpacesOverTheEarlierDisplay) {
     ShowEarlier();
-    Show(Tag("Song", "Band", "", "", "", 0, '\0'));
+    Show(id3v1_tag("Song", "Band", "", "", "", 0, '\0'));
     EXPECT_EQ(Report(rig, 3), "nasvanie: Song");
     EXPECT_EQ(Report(rig, 4), "ispolnitel: Band");
     // Columns 11-40 of row 3 hold the title field; the earlier 'x' past
@@ -79,7 +80,7 @@ TEST_F(TagDisplay, ControlBytesShowAsSpacesInTheirCells) {
     for (char control : {'\n', '\r', '\b', '\a', '\t', '\x01', '\x1b', '\x1f'}) {
         SCOPED_TRACE((int)control);
         const std::string c(1, control);
-        Show(Tag("AB" + c + "CD", "Art" + c + c + "ist", "Album" + c, c + "001", "No" + c + "te", 0));
+        Show(id3v1_tag("AB" + c + "CD", "Art" + c + c + "ist", "Album" + c, c + "001", "No" + c + "te", 0));
         EXPECT_EQ(Report(rig, 3), "nasvanie: AB CD");
         EXPECT_EQ(Report(rig, 4), "ispolnitel: Art  ist");
         EXPECT_EQ(Report(rig, 5), "albom: Album");
@@ -99,7 +100,7 @@ TEST_F(TagDisplay, GenreByteNamesFromTheTable) {
                    Case{118, "Rhitmic Soul"}, Case{140, "Contemporary Christian"},
                    Case{147, "Synthpop"}, Case{148, "Not Present"}, Case{255, "Not Present"}}) {
         SCOPED_TRACE(c.genre);
-        Show(Tag("t", "a", "b", "1", "c", c.genre));
+        Show(id3v1_tag("t", "a", "b", "1", "c", c.genre));
         EXPECT_EQ(Report(rig, 8), std::string("ganr: ") + c.shown);
     }
 }
@@ -110,15 +111,15 @@ TEST_F(TagDisplay, NoTagShowsNothingAndLeavesTextPastColumn31) {
         const char* what;
         std::string bytes;
     };
-    std::string tab = Tag(kTitle, kArtist);
+    std::string tab = id3v1_tag(kTitle, kArtist);
     tab[2] = 'B';
-    std::string lower = Tag(kTitle, kArtist);
+    std::string lower = id3v1_tag(kTitle, kArtist);
     lower[0] = 't';
     for (const Case& c : {Case{"TAB", "audio" + tab}, Case{"lower case", lower},
                           Case{"no tag", std::string(3000, 'U')}, Case{"empty", ""},
                           // Under 128 bytes: nothing before the start to read.
                           Case{"short TAG file", "TAG" + std::string(100, 'y')},
-                          Case{"127 bytes", Tag(kTitle, kArtist).substr(0, 127)}}) {
+                          Case{"127 bytes", id3v1_tag(kTitle, kArtist).substr(0, 127)}}) {
         SCOPED_TRACE(c.what);
         ShowEarlier();
         Show(c.bytes);
@@ -129,14 +130,14 @@ TEST_F(TagDisplay, NoTagShowsNothingAndLeavesTextPastColumn31) {
 }
 
 TEST_F(TagDisplay, FileOfExactlyATagIsShown) {
-    Show(Tag(kTitle, kArtist, kAlbum, "1999", kComment, 1));
+    Show(id3v1_tag(kTitle, kArtist, kAlbum, "1999", kComment, 1));
     EXPECT_EQ(Report(rig, 3), "nasvanie: " + kTitle);
     EXPECT_EQ(Report(rig, 8), "ganr: Classic Rock");
 }
 
 TEST(TagInARun, ShownUnderTheHeaderReport) {
-    core_test::TempDir d;
-    d.file("SONG.MP3", playback_test::ShortAudio() + Tag(kTitle, kArtist, kAlbum, "1999", kComment, 17));
+    support::TempDir d;
+    d.file("SONG.MP3", support::short_audio() + id3v1_tag(kTitle, kArtist, kAlbum, "1999", kComment, 17));
     PlayerRig rig(d.root());
     rig.start();
     ASSERT_FALSE(rig.play("SONG.MP3").exited);
@@ -148,10 +149,10 @@ TEST(TagInARun, ShownUnderTheHeaderReport) {
 // Line feeds in every field: the report rows show the labels, and the browser,
 // the clock, the effect labels and the volume stay where they were.
 TEST(TagInARun, LineFeedsLeaveTheRestOfTheScreenAlone) {
-    core_test::TempDir d;
+    support::TempDir d;
     const std::string lines(30, '\n');
-    d.file("SONG.MP3", playback_test::ShortAudio() + Tag(lines, lines, lines, "\n\n\n\n", lines, 17));
-    d.file("OTHER.MP3", playback_test::ShortAudio());
+    d.file("SONG.MP3", support::short_audio() + id3v1_tag(lines, lines, lines, "\n\n\n\n", lines, 17));
+    d.file("OTHER.MP3", support::short_audio());
     PlayerRig rig(d.root());
     rig.start();
     const vpc::Vga before = rig.vga();
@@ -159,8 +160,8 @@ TEST(TagInARun, LineFeedsLeaveTheRestOfTheScreenAlone) {
     ASSERT_FALSE(rig.play("SONG.MP3").exited);
 
     // Everything but the report area, console rows 1-9 and columns 1-60.
-    EXPECT_TRUE(screen_test::same_pixels(rig.vga(), before, 0, 144, 639, 479));
-    EXPECT_TRUE(screen_test::same_pixels(rig.vga(), before, 480, 0, 639, 143));
+    EXPECT_TRUE(support::same_pixels(rig.vga(), before, 0, 144, 639, 479));
+    EXPECT_TRUE(support::same_pixels(rig.vga(), before, 480, 0, 639, 143));
     EXPECT_EQ(Report(rig, 1), "mpeg 1 layer III 128 kbps 44100 Hz");
     EXPECT_EQ(Report(rig, 3), "nasvanie:");
     EXPECT_EQ(Report(rig, 4), "ispolnitel:");

@@ -34,7 +34,7 @@ int open_descriptors() {
 }
 
 TEST(RealPort, DevicesThatAreNoParallelPort) {
-    core_test::TempDir tree;
+    support::TempDir tree;
     tree.file("parport0", "");
     tree.dir("parport1");
     struct Case {

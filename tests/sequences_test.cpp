@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "VS1001.h"
-#include "support/core_support.h"
+#include "support/attached_machine.h"
+#include "support/board_log.h"
+#include "support/mem_file.h"
 
 namespace {
 
-using core_test::AttachedMachine;
-using core_test::BoardEvent;
-using core_test::events_named;
-using core_test::MemFile;
-using core_test::parse_board_log;
+using support::AttachedMachine;
+using support::BoardEvent;
+using support::events_named;
+using support::MemFile;
+using support::parse_board_log;
+using support::sci_writes;
 
 struct Rig {
     MemFile log, sdi;
@@ -30,17 +33,6 @@ struct Rig {
         return parse_board_log(log.text());
     }
 };
-
-// "R VVVV" of every register write, in order.
-std::vector<std::string> sci_writes(const std::vector<BoardEvent>& events) {
-    std::vector<std::string> writes;
-    for (const BoardEvent& e : events_named(events, "sci-write")) {
-        std::string s;
-        for (const std::string& f : e.fields) s += (s.empty() ? "" : " ") + f;
-        writes.push_back(s);
-    }
-    return writes;
-}
 
 const BoardEvent* first(const std::vector<BoardEvent>& events, const std::string& event,
                         const std::vector<std::string>& fields = {}) {

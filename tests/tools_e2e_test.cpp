@@ -4,21 +4,24 @@
 #include <string>
 #include <vector>
 
-#include "support/app_support.h"
-#include "support/core_support.h"
+#include "support/board_log.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/wav.h"
 
 namespace {
 
-using core_test::bin;
-using core_test::BoardEvent;
-using core_test::events_named;
-using core_test::parse_board_log;
-using core_test::read_file;
-using core_test::run_process;
-using core_test::TempDir;
+using support::bin;
+using support::BoardEvent;
+using support::events_named;
+using support::parse_board_log;
+using support::read_file;
+using support::run_process;
+using support::TempDir;
 
 // Sign changes of the left channel, zeros skipped.
-int zero_crossings(const app_test::Wav& wav) {
+int zero_crossings(const support::Wav& wav) {
     int crossings = 0, last_sign = 0;
     for (size_t i = 0; i < wav.samples.size(); i += wav.channels) {
         int v = wav.samples[i];
@@ -40,7 +43,7 @@ struct WireAccess {
 
 std::vector<WireAccess> parse_wire(const std::string& text) {
     std::vector<WireAccess> accesses;
-    for (const std::string& line : core_test::lines(text)) {
+    for (const std::string& line : support::lines(text)) {
         unsigned long long t;
         char op;
         unsigned port, value;
@@ -86,7 +89,7 @@ TEST(Tonprobe, SendsTheSineTestAroundFiveSecondsOfTone) {
         EXPECT_EQ(a.value & 0x07u, 0u) << "at " << a.t;
     }
 
-    app_test::Wav wav = app_test::parse_wav(read_file(dir.path("tone.wav")));
+    support::Wav wav = support::parse_wav(read_file(dir.path("tone.wav")));
     ASSERT_EQ(wav.error, "");
     EXPECT_EQ(wav.format, 1u);
     EXPECT_EQ(wav.channels, 2u);

@@ -11,24 +11,20 @@
 #include <vector>
 
 #include "gfx/fonts.h"
-#include "support/core_support.h"
-#include "support/screen_support.h"
+#include "support/files.h"
+#include "support/screen.h"
+#include "support/temp_dir.h"
 #include "vpc/vga.h"
 
 namespace {
 
-using screen_test::console_line;
-using screen_test::count_pixels;
-using screen_test::read_png_indices;
+using support::console_line;
+using support::count_pixels;
+using support::graphics_screen;
+using support::read_png_indices;
 using vpc::Vga;
 
 constexpr int W = Vga::width, H = Vga::height;
-
-std::unique_ptr<Vga> graphics_screen() {
-    auto vga = std::make_unique<Vga>();
-    vga->initgraph();
-    return vga;
-}
 
 struct Rect {
     int left, top, right, bottom;
@@ -474,7 +470,7 @@ TEST(Changes, EveryDrawingCallStepsTheCount) {
 
 class PngTest : public testing::Test {
 protected:
-    core_test::TempDir dir;
+    support::TempDir dir;
 };
 
 TEST_F(PngTest, RoundTripKeepsEveryColourIndex) {
@@ -496,10 +492,10 @@ TEST_F(PngTest, RoundTripKeepsEveryColourIndex) {
     EXPECT_EQ(width, W);
     EXPECT_EQ(height, H);
     ASSERT_EQ(indices.size(), size_t(W * H));
-    EXPECT_TRUE(screen_test::same_pixels(indices.data(), vga->pixels(), 0, 0, W - 1, H - 1));
+    EXPECT_TRUE(support::same_pixels(indices.data(), vga->pixels(), 0, 0, W - 1, H - 1));
 
     // An 8-bit palette image whose palette is the 16 VGA colours.
-    std::string bytes = core_test::read_file(path);
+    std::string bytes = support::read_file(path);
     ASSERT_GT(bytes.size(), 33u);
     EXPECT_EQ(bytes.substr(12, 4), "IHDR");
     EXPECT_EQ(uint8_t(bytes[24]), 8);  // bit depth

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace core_test {
+namespace support {
 
 namespace fs = std::filesystem;
 
@@ -46,4 +46,4 @@ void TempDir::remove(const std::string& relative) const { fs::remove_all(path(re
 
 bool running_as_root() { return geteuid() == 0; }
 
-}  // namespace core_test
+}  // namespace support

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-namespace core_test {
+namespace support {
 
 class TempDir {
 public:
@@ -27,4 +27,4 @@ private:
 // Permission tests skip as root: it reads files without permissions.
 bool running_as_root();
 
-}  // namespace core_test
+}  // namespace support

@@ -1,12 +1,15 @@
 #include "support/x_display.h"
+
 #include <stdio.h>
-#include "support/app_support.h"
-#include "support/core_support.h"
+
+#include "support/files.h"
+#include "support/process.h"
+
 // Last: Xlib's macros (None, Status, ...) would clash with names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace app_test {
+namespace support {
 
 XServer::XServer() {
     // The server picks a free display itself and says which on stdout.
@@ -14,7 +17,7 @@ XServer::XServer() {
         "/usr/bin/Xvfb", std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1600x768x24", "-nolisten", "tcp"},
         dir_.root(), std::vector<std::string>{});
     if (!wait_for_file(dir_.path(".stdout"), 20)) return;
-    std::string number = core_test::read_file(dir_.path(".stdout"));
+    std::string number = read_file(dir_.path(".stdout"));
     while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
     if (number.empty()) return;
     display_ = ":" + number;
@@ -63,4 +66,4 @@ Picture XServer::grab(unsigned long window) const {
     return picture;
 }
 
-}  // namespace app_test
+}  // namespace support

@@ -3,12 +3,14 @@
 // xdotool to type into it, and the pixels of a window read back.
 #pragma once
 #include <stdint.h>
+
 #include <memory>
 #include <string>
 #include <vector>
+
 #include "support/temp_dir.h"
 
-namespace app_test {
+namespace support {
 
 class Background;
 
@@ -36,9 +38,9 @@ public:
     Picture grab(unsigned long window) const;
 
 private:
-    core_test::TempDir dir_;
+    TempDir dir_;
     std::unique_ptr<Background> server_;
     std::string display_;
 };
 
-}  // namespace app_test
+}  // namespace support

@@ -1,4 +1,4 @@
-#include "support/screen_support.h"
+#include "support/screen.h"
 
 #include <png.h>
 #include <string.h>
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <sstream>
 
-#include "support/core_support.h"
+#include "support/files.h"
 
-namespace screen_test {
+namespace support {
 
 namespace {
 
@@ -36,7 +36,24 @@ Clipped clip(int left, int top, int right, int bottom) {
     return {std::max(left, 0), std::max(top, 0), std::min(right, W - 1), std::min(bottom, H - 1)};
 }
 
+// One hex digit a pixel, a line a row: for failure messages.
+std::string region_art(const uint8_t* pixels, int left, int top, int right, int bottom) {
+    Clipped c = clip(left, top, right, bottom);
+    std::string art;
+    for (int y = c.top; y <= c.bottom; ++y) {
+        for (int x = c.left; x <= c.right; ++x) art += "0123456789abcdef"[pixels[y * W + x] & 15];
+        art += '\n';
+    }
+    return art;
+}
+
 }  // namespace
+
+std::unique_ptr<vpc::Vga> graphics_screen() {
+    auto vga = std::make_unique<vpc::Vga>();
+    vga->initgraph();
+    return vga;
+}
 
 bool read_png_indices(const std::string& path, std::vector<uint8_t>& indices, int* width, int* height) {
     png_image image;
@@ -57,37 +74,12 @@ bool read_png_indices(const std::string& path, std::vector<uint8_t>& indices, in
     return true;
 }
 
-bool write_diff_png(const std::string& path, const uint8_t* got, const uint8_t* want) {
-    std::vector<uint8_t> rgb(size_t(W) * H * 3);
-    for (size_t i = 0; i < size_t(W) * H; ++i) {
-        const uint8_t* colour = vpc::vga_palette[got[i] == want[i] ? (got[i] ? 8 : 0) : 12];
-        std::copy(colour, colour + 3, &rgb[3 * i]);
-    }
-    png_image image;
-    memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = W;
-    image.height = H;
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-}
-
 int count_pixels(const vpc::Vga& vga, int left, int top, int right, int bottom, uint8_t color) {
     Clipped c = clip(left, top, right, bottom);
     int count = 0;
     for (int y = c.top; y <= c.bottom; ++y)
         for (int x = c.left; x <= c.right; ++x) count += vga.pixel(x, y) == color;
     return count;
-}
-
-std::string region_art(const uint8_t* pixels, int left, int top, int right, int bottom) {
-    Clipped c = clip(left, top, right, bottom);
-    std::string art;
-    for (int y = c.top; y <= c.bottom; ++y) {
-        for (int x = c.left; x <= c.right; ++x) art += "0123456789abcdef"[pixels[y * W + x] & 15];
-        art += '\n';
-    }
-    return art;
 }
 
 testing::AssertionResult same_pixels(const uint8_t* got, const uint8_t* want, int left, int top,
@@ -115,7 +107,7 @@ testing::AssertionResult same_pixels(const vpc::Vga& got, const vpc::Vga& want, 
 }
 
 std::string console_line(const vpc::Vga& vga, int row) {
-    std::vector<std::string> rows = core_test::lines(vga.console_text());
+    std::vector<std::string> rows = lines(vga.console_text());
     return row >= 1 && row <= int(rows.size()) ? rows[size_t(row - 1)] : "";
 }
 
@@ -125,4 +117,4 @@ std::string console_cells(const vpc::Vga& vga, int row, int from, int to) {
     return cells;
 }
 
-}  // namespace screen_test
+}  // namespace support

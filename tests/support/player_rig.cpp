@@ -1,19 +1,20 @@
-#include "support/player_support.h"
+#include "support/player_rig.h"
+
 #include <stdio.h>
+
 #include <stdexcept>
-#include <vector>
+
 #include "app/key_script.h"
 #include "player/kuvo.h"
 #include "player/playback.h"
 #include "runtime/host/host.h"
 #include "runtime/pc.h"
-#include "support/screen_support.h"
 
 int kuvo_main();
 
-namespace player_test {
+namespace support {
 
-RigOptions NoBoard() {
+RigOptions no_board() {
     RigOptions options;
     options.port = vpc::PortKind::None;
     options.board_log = false;
@@ -47,7 +48,7 @@ struct PlayerRig::Later {
 
 PlayerRig::PlayerRig(const std::string& drive_d, RigOptions options)
     : machine_(Config(drive_d, options, log_.get(), sdi_.get(), &audio_)), state_(new Player()) {
-    for (core_test::MemFile* file : {&log_, &sdi_}) file->before_read([this] { machine_->flush_held(); });
+    for (MemFile* file : {&log_, &sdi_}) file->before_read([this] { machine_->flush_held(); });
 }
 
 PlayerRig::~PlayerRig() {
@@ -123,41 +124,4 @@ void PlayerRig::finish() {
     machine_->finish();
 }
 
-const std::string dotdot = "..           ";
-
-std::unique_ptr<vpc::Vga> ReferenceScreen() {
-    auto vga = std::make_unique<vpc::Vga>();
-    vga->initgraph();
-    return vga;
-}
-
-testing::AssertionResult BrowserShows(const vpc::Vga& vga, const std::string& path,
-                                      const std::vector<std::string>& names, int cell,
-                                      Highlight highlight) {
-    auto ref = ReferenceScreen();
-    ref->outtextxy(10, 328, path.c_str());
-    testing::AssertionResult same = screen_test::same_pixels(vga, *ref, 10, 328, 639, 336);
-    if (!same) return testing::AssertionFailure() << "path line: " << same.message();
-    for (int n = 0; n < 100; n++) {
-        int left = 10 + 112 * (n % 5), top = 160 + 8 * (n / 5);
-        std::string name = n < (int)names.size() ? names[n] : "";
-        if (n == cell && highlight != Highlight::None) {
-            ref->setfillstyle(pc::SOLID_FILL, pc::WHITE);
-            ref->bar(left, top, left + (highlight == Highlight::Wide ? 104 : 94), top + 7);
-            ref->setcolor(pc::BLACK);
-        }
-        ref->outtextxy(left, top, name.c_str());
-        ref->setcolor(pc::WHITE);
-        same = screen_test::same_pixels(vga, *ref, left, top, left + 111, top + 7);
-        if (!same) return testing::AssertionFailure() << "cell " << n << " (" << name << "): " << same.message();
-    }
-    return testing::AssertionSuccess();
-}
-
-std::vector<std::string> Listing(const Player& s) {
-    std::vector<std::string> names;
-    for (int i = 0; i < s.d; i++) names.emplace_back(s.dir[i]);
-    return names;
-}
-
-}  // namespace player_test
+}  // namespace support

@@ -1,12 +1,6 @@
-#include "support/app_support.h"
-#include <errno.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
-#include "support/core_support.h"
+#include "support/wav.h"
 
-namespace app_test {
+namespace support {
 
 namespace {
 
@@ -16,11 +10,6 @@ uint32_t u32(const std::string& b, size_t at) {
 }
 uint16_t u16(const std::string& b, size_t at) {
     return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
-}
-
-void sleep_ms(int ms) {
-    timespec t{ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&t, nullptr);
 }
 
 }  // namespace
@@ -66,45 +55,4 @@ Wav parse_wav(const std::string& b) {
     return w;
 }
 
-Background::Background(const std::string& executable, const std::vector<std::string>& args,
-                       const std::string& dir, const std::vector<std::string>& env)
-    : pid_(core_test::start_process(executable, args, dir, env, 120)), dir_(dir) {}
-
-Background::~Background() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-}
-
-void Background::signal(int number) {
-    if (pid_ > 0) kill(pid_, number);
-}
-
-int Background::wait(unsigned timeout_s) {
-    if (pid_ <= 0) return -1;
-    for (unsigned waited = 0; waited <= timeout_s * 100; ++waited) {
-        int status = 0;
-        pid_t r = waitpid(pid_, &status, WNOHANG);
-        if (r == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        }
-        if (r < 0 && errno != EINTR) return -1;
-        sleep_ms(10);
-    }
-    return -1;
-}
-
-std::string Background::err() const { return core_test::read_file(dir_ + "/.stderr"); }
-
-bool wait_for_file(const std::string& path, unsigned timeout_s) {
-    for (unsigned waited = 0; waited <= timeout_s * 100; ++waited) {
-        struct stat info;
-        if (stat(path.c_str(), &info) == 0 && info.st_size > 0) return true;
-        sleep_ms(10);
-    }
-    return false;
-}
-
-}  // namespace app_test
+}  // namespace support

@@ -1,46 +1,44 @@
-#include "support/board_support.h"
+#include "support/fixtures.h"
 
-#include <stdlib.h>
+#include <stdint.h>
 
 #include <stdexcept>
 
-#include "VS1001.h"
+#include "support/files.h"
 
-namespace board_test {
+namespace support {
+
+std::string fixture(const std::string& name) {
+    std::string bytes = read_file(std::string(KUVO_FIXTURES) + "/" + name);
+    if (bytes.empty()) throw std::runtime_error("missing fixture " + name);
+    return bytes;
+}
+
+std::string untagged(const std::string& mp3) {
+    if (mp3.size() >= 128 && mp3.compare(mp3.size() - 128, 3, "TAG") == 0) return mp3.substr(0, mp3.size() - 128);
+    return mp3;
+}
+
+std::string short_audio() { return untagged(fixture("stereo-44k-128.mp3")).substr(0, 1500); }
 
 namespace {
-vpc::MachineConfig rig_config(bool cold, BoardRig& rig) {
-    vpc::MachineConfig config;
-    config.cold_board = cold;
-    config.board_log = rig.log.get();
-    config.sdi_dump = rig.dump.get();
-    config.vcd = rig.vcd.get();
-    config.audio = &rig.audio;
-    config.text_out = nullptr;
-    return config;
+
+std::string field(const std::string& text, size_t width, char fill) {
+    std::string f = text.substr(0, width);
+    f.resize(width, fill);
+    return f;
 }
+
 }  // namespace
 
-BoardRig::BoardRig(bool cold) : machine(rig_config(cold, *this)) {
-    for (core_test::MemFile* file : {&log, &dump, &vcd}) file->before_read([this] { machine->flush_held(); });
+std::string id3v1_tag(const std::string& title, const std::string& artist, const std::string& album,
+                      const std::string& year, const std::string& comment, int genre, char fill) {
+    std::string tag = "TAG" + field(title, 30, fill) + field(artist, 30, fill) + field(album, 30, fill) +
+                      field(year, 4, fill) + field(comment, 30, fill);
+    tag.push_back(char(genre));
+    return tag;
 }
 
-std::vector<core_test::BoardEvent> BoardRig::events() { return core_test::parse_board_log(log.text()); }
-
-std::vector<core_test::BoardEvent> BoardRig::events(const std::string& name) {
-    return core_test::events_named(events(), name);
-}
-
-void stream(const std::string& bytes, size_t from, size_t to) {
-    for (size_t i = from; i < to && i < bytes.size(); ++i) {
-        while (DREQ()) pc::delay(1);
-        SDIWrite(uint8_t(bytes[i]));
-    }
-}
-
-void stream(const std::string& bytes) { stream(bytes, 0, bytes.size()); }
-
-// Layer III headers only, as the fixtures are; an Info/Xing frame carries no audio.
 StreamFacts stream_facts(const std::string& bytes) {
     static const unsigned rates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
     static const unsigned mpeg1_kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
@@ -73,16 +71,4 @@ StreamFacts stream_facts(const std::string& bytes) {
     return facts;
 }
 
-size_t rising_crossings(const std::vector<int16_t>& x, size_t from, size_t to) {
-    size_t n = 0;
-    for (size_t i = from + 1; i < to && i < x.size(); ++i) n += x[i - 1] <= 0 && x[i] > 0;
-    return n;
-}
-
-int peak(const std::vector<int16_t>& x, size_t from, size_t to) {
-    int p = 0;
-    for (size_t i = from; i < to && i < x.size(); ++i) p = std::max(p, abs(int(x[i])));
-    return p;
-}
-
-}  // namespace board_test
+}  // namespace support

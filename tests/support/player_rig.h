@@ -5,16 +5,21 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <stdint.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
 #include "app/key_script_runner.h"
 #include "player/state.h"
-#include "support/core_support.h"
+#include "support/attached_machine.h"
+#include "support/audio.h"
+#include "support/mem_file.h"
+#include "support/temp_dir.h"
 #include "vpc/machine.h"
 
-namespace player_test {
+namespace support {
 
 struct RigOptions {
     vpc::PortKind port = vpc::PortKind::Virtual;
@@ -23,7 +28,7 @@ struct RigOptions {
 };
 
 // No decoder board on the port and no logs: for the screen and the browser alone.
-RigOptions NoBoard();
+RigOptions no_board();
 
 // How a call into the player, or a whole-program run, ended.
 struct ProgramEnd {
@@ -67,15 +72,15 @@ public:
     // The board's log and SDI bytes so far ("" when not kept); audio after finish().
     std::string board_log() { return log_.text(); }
     std::string sdi_dump() { return sdi_.text(); }
-    const core_test::CapturedAudio& audio() const { return audio_; }
+    const CapturedAudio& audio() const { return audio_; }
     // The board's last events and audio out; once.
     void finish();
 
 private:
     struct Later;
-    core_test::MemFile log_, sdi_;
-    core_test::CapturedAudio audio_;
-    core_test::AttachedMachine machine_;
+    MemFile log_, sdi_;
+    CapturedAudio audio_;
+    AttachedMachine machine_;
     std::unique_ptr<Player> state_;
     std::vector<std::unique_ptr<app::KeyScriptRunner>> runners_;
     std::vector<std::unique_ptr<Later>> later_;
@@ -85,26 +90,8 @@ private:
 // A test with a drive D tree `d` that it fills, and a rig over it.
 class RigOverTree : public ::testing::Test {
 protected:
-    core_test::TempDir d;
+    TempDir d;
     PlayerRig rig{d.root()};
 };
 
-// A screen in graphics mode to draw a reference rendering on.
-std::unique_ptr<vpc::Vga> ReferenceScreen();
-
-// The ".." entry as the listing holds it, padded to its slot.
-extern const std::string dotdot;
-
-enum class Highlight { None, Wide, Narrow };
-
-// The browser's grid cells show `names` (cell 0 first; cells past the end
-// empty) with `cell` highlighted as given, and the path line shows `path`;
-// on failure, the first place that differs.
-testing::AssertionResult BrowserShows(const vpc::Vga& vga, const std::string& path,
-                                      const std::vector<std::string>& names, int cell,
-                                      Highlight highlight);
-
-// The listing entries in use, dir[0] to dir[d - 1].
-std::vector<std::string> Listing(const Player& s);
-
-}  // namespace player_test
+}  // namespace support
