@@ -86,7 +86,7 @@ void Machine::open_run(uint8_t first) {
     // As many writes as end before the next timer: the last one held is the
     // one after which it fires.
     uint64_t room = clock_.next_due() - clock_.now();
-    uint64_t count = io_us_ ? (room + io_us_ - 1) / io_us_ : held_capacity;
+    uint64_t count = io_us_ == 1 ? room : io_us_ ? (room + io_us_ - 1) / io_us_ : held_capacity;
     if (count > held_capacity) count = held_capacity;
     held_next_ = held_;
     held_end_ = held_ + count;
