@@ -1,9 +1,6 @@
 #include "vpc/vs1001/board.h"
 
 #include <stdio.h>
-#include <string.h>
-
-#include <bit>
 
 #include "vpc/vs1001/board_log.h"
 #include "vpc/vs1001/decode_timeline.h"
@@ -305,21 +302,15 @@ void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl
 
 // The link's eighteen writes of one byte, MSB first: per bit a clock pair
 // (clock high, then low, SDI data complemented, SCI lines low), then the marker
-// pair with the last bit's data line. *byte is what they carry. Four entries
-// at a time: even ones must be the odd ones with the clock bit added.
-static_assert(std::endian::native == std::endian::little, "entries are read four to a word");
-
+// pair with the last bit's data line. *byte is what they carry. Entries are
+// read one at a time, as they were stored a moment ago: a wider load of
+// several would wait for the stores to leave the core.
 bool Board::sdi_byte_writes(const uint16_t* v, uint8_t* byte) {
-    constexpr uint64_t data_bits = 0x0008000800080008ull;
-    constexpr uint64_t pair = uint64_t(sdi_clock) | uint64_t(sdi_clock) << 32;
-    uint64_t bad = 0;
-    unsigned high = 0;  // data lines high: bits that are 0
-    for (int k = 0; k < 4; ++k) {
-        uint64_t w;
-        memcpy(&w, v + 4 * k, sizeof w);
-        bad |= (w & ~data_bits) ^ pair;
-        bad |= ((w >> 16) ^ w) & 0x0000000800000008ull;
-        high = (high << 2) | unsigned((w >> 18) & 2) | unsigned((w >> 51) & 1);
+    unsigned bad = 0, high = 0;  // high: data lines high, the bits that are 0
+    for (int i = 0; i < 8; ++i) {
+        unsigned clocked = v[2 * i], low = v[2 * i + 1];
+        bad |= (low & ~unsigned(sdi_data)) | (clocked ^ (low | sdi_clock));
+        high = (high << 1) | (low >> 3);
     }
     unsigned last = v[15];
     bad |= v[16] ^ (last | sdi_clock | sdi_marker);
