@@ -9,12 +9,11 @@
 namespace vpc {
 namespace {
 
-constexpr uint64_t board_sync_period_us = 5000;
-// A board with nothing to play needs no pump; bytes from the bus wake it on
-// their own, and its first audio is due only after this much of it queued.
-constexpr uint64_t idle_board_sync_period_us = 20000;
-// While nothing but the program runs, the realtime clock sleeps once per timer
-// and at least this often.
+// Audio reaches the sink as it falls due at every port access; this pump is
+// for long delays only, and the device holds far more than one period.
+constexpr uint64_t board_sync_period_us = 20000;
+// A realtime run with only virtual devices sleeps this often: a key or a frame
+// of the window is at most this late, well within a screen refresh or two.
 constexpr uint64_t pace_slice_us = 20000;
 
 std::unique_ptr<vs1001::Board> make_board(const MachineConfig& config) {
@@ -36,10 +35,8 @@ const MachineConfig& checked(const MachineConfig& config) {
 // Keeps audio flowing while the program sits in a long delay.
 void sync_board(void* self, uint64_t now_us) {
     Machine& machine = *static_cast<Machine*>(self);
-    vs1001::Board& board = *machine.board();
-    board.sync(now_us);
-    uint64_t period = board.idle() ? idle_board_sync_period_us : board_sync_period_us;
-    machine.clock().arm(machine.board_sync_timer(), now_us + period);
+    machine.board()->sync(now_us);
+    machine.clock().arm(machine.board_sync_timer(), now_us + board_sync_period_us);
 }
 
 }  // namespace

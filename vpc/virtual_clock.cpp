@@ -57,13 +57,6 @@ void Clock::fire() {
     recompute();
 }
 
-uint64_t Clock::next_other_than(int timer) const {
-    uint64_t next = never;
-    for (int i = 0; i < count_; ++i)
-        if (i != timer && timers_[i].at < next) next = timers_[i].at;
-    return next;
-}
-
 void Clock::recompute() {
     uint64_t next = never;
     for (int i = 0; i < count_; ++i)
@@ -95,13 +88,7 @@ void Clock::pace(void* self, uint64_t now_us) {
         clock.wall_origin_ns_ = wall_ns();
         clock.virtual_origin_us_ = now_us;
     }
-    uint64_t next = now_us + pace_period_us;
-    if (clock.max_slice_us_ > pace_period_us) {
-        // Wake with the next timer, so that it fires on time by the wall clock.
-        uint64_t other = clock.next_other_than(clock.pace_timer_);
-        next = std::max(next, std::min(other, now_us + clock.max_slice_us_));
-    }
-    clock.arm(clock.pace_timer_, next);
+    clock.arm(clock.pace_timer_, now_us + std::max(pace_period_us, clock.max_slice_us_));
 }
 
 }  // namespace vpc

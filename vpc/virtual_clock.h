@@ -34,16 +34,16 @@ public:
     // Realtime: virtual time is held back to the wall clock by sleeping.
     void set_realtime(bool on);
     bool realtime() const { return realtime_; }
-    // How far ahead of the wall clock the program may run between two timers
-    // before it sleeps. Only timers act on the world outside, so with nothing
-    // else watching the wall clock one sleep per timer is enough; a real
-    // device on a port keeps the short default.
-    void set_pace_slice(uint64_t max_us) { max_slice_us_ = max_us; }
+    // How much virtual time runs between two looks at the wall clock (and so
+    // how far ahead of it the program may get before it sleeps). Each wake-up
+    // costs the host far more than the program's busy polling between two, so
+    // a machine whose devices are all virtual takes long slices; a real device
+    // on a port keeps the short default.
+    void set_pace_slice(uint64_t us) { max_slice_us_ = us; }
 
 private:
     void fire();
     void recompute();
-    uint64_t next_other_than(int timer) const;
 
     struct Timer {
         Callback callback = nullptr;

@@ -383,7 +383,6 @@ int Board::fifo_level() const { return impl_->timeline.fifo_level(); }
 uint64_t Board::overflow_bytes() const { return impl_->lost; }
 bool Board::in_reset() const { return impl_->in_reset; }
 bool Board::sine_active() const { return impl_->timeline.sine(); }
-bool Board::idle() const { return impl_->timeline.idle(); }
 
 void Board::status(BoardStatus* out) const {
     const Impl& s = *impl_;

@@ -63,9 +63,6 @@ public:
     uint64_t overflow_bytes() const;
     bool in_reset() const;
     bool sine_active() const;
-    // Nothing plays, nothing is due and nothing is left for the sink: until the
-    // next bus access, time changes nothing.
-    bool idle() const;
     // As of the board's last access: nothing is brought up to date for it.
     void status(BoardStatus* out) const;
 

@@ -46,8 +46,6 @@ public:
     int fifo_free() const { return fifo_.free(); }
     bool hunting() const { return hunting_; }
     bool sine() const { return sine_; }
-    // Nothing scheduled and nothing held for the sink.
-    bool idle() const { return !sine_ && next_event_ == never && sink_count_ == 0; }
     // When the decoder last took bytes out of the FIFO.
     uint64_t last_pull_us() const { return last_pull_us_; }
     // Samples are going out (a stream or the sine test).
