@@ -94,7 +94,7 @@ int Harness::go() {
     }
 
     bool windowed = program_.windowed && !options_.headless;
-    if (windowed) check(usable_capture_dir(options_.capture_dir, &error), "--capture-dir " + error);
+    if (windowed && !usable_capture_dir(options_.capture_dir, &error)) throw Failure{"--capture-dir " + error};
 
     const std::pair<const char*, const std::string*> logs[] = {{"wire log", &options_.wire},
                                                                {"board log", &options_.board_log},

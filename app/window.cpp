@@ -114,6 +114,7 @@ std::unique_ptr<Window> Window::open(WindowSetup setup, std::string* error) {
         *error = SDL_GetError();
         return nullptr;
     }
+    SDL_SetTextureScaleMode(w->texture_, SDL_ScaleModeNearest);
     return w;
 }
 

@@ -70,6 +70,17 @@ TEST(WindowRun, NoDisplayIsAStartUpError) {
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
 }
 
+TEST(WindowRun, ACaptureDirectoryThatCannotBeUsedIsAStartUpError) {
+    support::TempDir dir;
+    dir.file("plain", "x");
+    for (const char* capture : {"missing", "plain"}) {
+        support::Background kuvo(support::bin("kuvo"), {"--capture-dir", capture}, dir.root(),
+                                  {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+        EXPECT_EQ(kuvo.wait(60), 2) << capture;
+        EXPECT_EQ(kuvo.err().rfind(std::string("kuvo: --capture-dir ") + capture + ": ", 0), 0u) << kuvo.err();
+    }
+}
+
 TEST(WindowRun, ScriptRunsAndASignalEndsTheRun) {
     // The window stays open after the script until a signal ends the run as
     // it would end a headless one: outputs finished, 128 + the signal.
