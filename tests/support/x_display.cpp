@@ -1,5 +1,6 @@
 #include "support/x_display.h"
 
+#include <signal.h>
 #include <stdio.h>
 
 #include "support/files.h"
@@ -23,7 +24,13 @@ XServer::XServer() {
     display_ = ":" + number;
 }
 
-XServer::~XServer() = default;
+XServer::~XServer() {
+    // Asked to go, the server takes its socket and lock file with it; killed,
+    // it would leave them for the next server of that number to trip over.
+    if (!server_) return;
+    server_->signal(SIGTERM);
+    server_->wait(5);
+}
 
 std::string XServer::xdotool(const std::string& args) const {
     std::string command = "DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null";
