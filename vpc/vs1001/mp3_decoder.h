@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-struct mpg123_handle_struct;
+#include "vpc/vs1001/feed_handle.h"
 
 namespace vpc::vs1001 {
 
@@ -14,11 +14,6 @@ struct StreamFormat;
 
 class Mp3Decoder {
 public:
-    Mp3Decoder();
-    ~Mp3Decoder();
-    Mp3Decoder(const Mp3Decoder&) = delete;
-    Mp3Decoder& operator=(const Mp3Decoder&) = delete;
-
     // Forget everything fed so far.
     void reset();
 
@@ -33,9 +28,7 @@ public:
     void last_format(StreamFormat* out) const;
 
 private:
-    unsigned stream_rate();  // 0 while the library knows no format
-
-    mpg123_handle_struct* handle_ = nullptr;
+    FeedHandle handle_;
     unsigned rate_ = 0;
 };
 
