@@ -18,6 +18,8 @@ public:
     void write(const int16_t* frames, size_t count, unsigned rate) override;
     // Writes the final header; idempotent.
     void finish() override;
+    // Only the board writes it.
+    bool writable_from_any_thread() const override { return true; }
 
 private:
     void put(const int16_t* frames, size_t count);

@@ -96,7 +96,8 @@ TEST(BoardSine, AfterTheExitAStreamDecodes) {
     sine_start(0x3E);
     pc::delay(200);
     sine_exit();
-    rig.machine->flush_held();  // the exit's writes reach the board before its audio is counted
+    // The exit's writes reach the board and what played reaches the sink before it is counted.
+    rig.board().sync(rig.machine->clock().now());
     size_t sine_frames = rig.audio.frames();
     auto bytes = support::fixture("mono-8k-vbr.mp3");
     auto facts = support::stream_facts(bytes);

@@ -2,8 +2,12 @@
 // decoding, audio, DREQ and the log never depend on who reads the port, how
 // often, or which outputs are on; and the end of a run plays what was due.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
+#include <map>
 #include <random>
+#include <thread>
 
 #include "VS1001.h"
 #include "support/audio.h"
@@ -93,12 +97,71 @@ private:
     uint8_t port_ = 0;
 };
 
-// Two real streams at different rates, sent in bursts with pauses of every
-// length, register traffic, soft and hard resets and sine tests in between.
-std::vector<Op> random_traffic(unsigned seed) {
+// Two real streams at different rates.
+std::string two_streams() {
+    return fixture("mono-16k-32.mp3").substr(0, 6000) + fixture("stereo-22k-64-id3.mp3").substr(0, 4000);
+}
+
+// Streams of every shape a decoder meets: files of each layer, rate and kind
+// (free format, VBR, an Info frame, an ID3v2 tag in front), cut short,
+// spliced, with junk between (noise, zeros, runs of 0xFF, false frame
+// headers, tags of every size), bytes lost and bits flipped.
+std::string mangled_stream(unsigned seed) {
+    static const char* const files[] = {"stereo-44k-128.mp3", "stereo-48k-320.mp3", "stereo-22k-64-id3.mp3",
+                                        "mono-16k-32.mp3",    "mono-8k-vbr.mp3",    "bass-22k-64.mp3",
+                                        "free-44k-360.mp3",   "layer2-32k-128.mp2"};
+    std::mt19937 random(seed);
+    auto pick = [&](size_t n) { return size_t(random() % n); };
+    std::string out;
+    auto junk = [&] {
+        size_t n = pick(600);
+        switch (pick(7)) {
+        case 0:
+            for (size_t i = 0; i < n; ++i) out.push_back(char(random()));
+            break;
+        case 1: out.append(n, '\0'); break;
+        case 2: out.append(n % 40, '\xFF'); break;
+        case 3: {  // an ID3v2 tag, its size in seven-bit bytes
+            size_t size = pick(3000);
+            out += std::string("ID3\3\0\0", 6);
+            for (int shift : {21, 14, 7, 0}) out.push_back(char(size >> shift & 127));
+            for (size_t i = 0; i < size; ++i) out.push_back(pick(4) ? '\0' : char(random()));
+            break;
+        }
+        case 4:
+            out.insert(out.end(), {'T', 'A', 'G'});
+            for (int i = 0; i < 125; ++i) out.push_back(char(random()));
+            break;
+        case 5:  // sync words with random headers
+            for (size_t i = 0; i < n / 4; ++i)
+                out += {'\xFF', char(0xE0 | pick(32)), char(random()), char(random())};
+            break;
+        default: break;
+        }
+    };
+    for (size_t piece = 0, pieces = 1 + pick(4); piece < pieces; ++piece) {
+        if (pick(2)) junk();
+        auto file = fixture(files[pick(std::size(files))]);
+        size_t from = pick(3) ? 0 : pick(file.size());
+        size_t length = std::min<size_t>(pick(3) ? file.size() - from : pick(file.size() - from + 1), 12000);
+        size_t start = out.size();
+        out += file.substr(from, length);
+        if (length && !pick(4))
+            for (size_t flips = pick(20); flips; --flips) out[start + pick(length)] ^= char(1u << pick(8));
+        if (length > 10 && !pick(4)) {
+            size_t at = start + pick(length);
+            out.erase(at, std::min(pick(300), out.size() - at));
+        }
+    }
+    if (pick(2)) junk();
+    return out;
+}
+
+// `bytes` sent in bursts with pauses of every length, register traffic, soft
+// and hard resets and sine tests in between.
+std::vector<Op> random_traffic(unsigned seed, const std::string& bytes) {
     std::mt19937 random(seed);
     auto pick = [&](unsigned n) { return unsigned(random() % n); };
-    std::string bytes = fixture("mono-16k-32.mp3").substr(0, 6000) + fixture("stereo-22k-64-id3.mp3").substr(0, 4000);
     Traffic t;
     size_t sent = 0;
     while (sent < bytes.size()) {
@@ -148,9 +211,19 @@ struct Watch {
 };
 const Watch unwatched{"nothing on", false, false, false};
 
+// Keeps the audio and how it came: every write's length and rate.
+struct ChunkSink : CapturedAudio {
+    std::vector<std::pair<size_t, unsigned>> writes;
+    void write(const int16_t* frames, size_t count, unsigned rate) override {
+        writes.emplace_back(count, rate);
+        CapturedAudio::write(frames, count, rate);
+    }
+};
+
 struct Outcome {
     std::vector<int16_t> audio;
     std::vector<unsigned> rates;
+    std::vector<std::pair<size_t, unsigned>> writes;
     std::string intake, log;
     std::vector<uint8_t> statuses;  // what the traffic's own status reads saw
     std::vector<uint16_t> regs;
@@ -158,12 +231,13 @@ struct Outcome {
     uint64_t lost = 0;
 };
 
-Outcome replay(const std::vector<Op>& ops, const Watch& w, uint32_t io_us = 1) {
+// heard: a sink takes the audio (without one, the board has no samples to make).
+Outcome replay(const std::vector<Op>& ops, const Watch& w, uint32_t io_us = 1, bool heard = true) {
     support::MemFile log, dump, vcd;
-    CapturedAudio audio;
+    ChunkSink audio;
     vpc::vs1001::BoardOutputs out;
     out.sdi_dump = dump.get();
-    out.audio = &audio;
+    if (heard) out.audio = &audio;
     if (w.log) out.log = log.get();
     if (w.vcd) out.vcd = vcd.get();
     Outcome o;
@@ -194,6 +268,7 @@ Outcome replay(const std::vector<Op>& ops, const Watch& w, uint32_t io_us = 1) {
     }
     o.audio = audio.samples;
     o.rates = audio.rates;
+    o.writes = audio.writes;
     o.intake = dump.text();
     o.log = log.text();
     return o;
@@ -259,7 +334,7 @@ TEST(BoardTimeline, NothingThatWatchesChangesWhatTheBoardDoes) {
     bool underrun = false, overflow = false, rate_change = false;
     for (unsigned seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
-        auto ops = random_traffic(seed);
+        auto ops = random_traffic(seed, two_streams());
         Outcome base = replay(ops, unwatched);
         ASSERT_GT(base.audio.size(), 0u);
         const Outcome* logged = nullptr;
@@ -289,4 +364,116 @@ TEST(BoardTimeline, NothingThatWatchesChangesWhatTheBoardDoes) {
     EXPECT_TRUE(underrun);
     EXPECT_TRUE(overflow);
     EXPECT_TRUE(rate_change);
+}
+
+namespace {
+
+// Sets an environment variable while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+    ~ScopedEnv() { unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+void expect_same_board(const Outcome& o, const Outcome& base) {
+    EXPECT_TRUE(o.intake == base.intake);
+    EXPECT_EQ(o.log, base.log);
+    EXPECT_TRUE(o.statuses == base.statuses);
+    EXPECT_EQ(o.regs, base.regs);
+    EXPECT_EQ(o.fifo, base.fifo);
+    EXPECT_EQ(o.lost, base.lost);
+}
+
+}  // namespace
+
+TEST(BoardTimeline, DecodingBesideTheEmulationGivesWhatDecodingInlineGives) {
+    // Inline, the emulation's own decoder says where the frames lie and makes
+    // their samples; beside it, a parser says where they lie and a thread
+    // decodes. Every output is the same, for streams of every shape, and the
+    // board does the same when nobody hears it (no samples made at all).
+    const Watch everything{"log and polling", false, true, true};
+    size_t frames = 0;
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE(seed);
+        auto ops = random_traffic(seed, seed <= 2 ? two_streams() : mangled_stream(seed));
+        Outcome inline_decoded;
+        {
+            ScopedEnv inline_decoding("KUVO_DECODE_INLINE", "1");
+            inline_decoded = replay(ops, everything);
+        }
+        Outcome beside = replay(ops, everything);
+        EXPECT_TRUE(beside.audio == inline_decoded.audio)
+            << beside.audio.size() / 2 << " frames against " << inline_decoded.audio.size() / 2;
+        EXPECT_EQ(beside.writes, inline_decoded.writes);
+        expect_same_board(beside, inline_decoded);
+        SCOPED_TRACE("unheard");
+        Outcome unheard = replay(ops, everything, 1, false);
+        EXPECT_TRUE(unheard.audio.empty());
+        expect_same_board(unheard, inline_decoded);
+        frames += inline_decoded.audio.size() / 2;
+    }
+    EXPECT_GT(frames, 24u * 10000u) << "the streams were decoded";
+}
+
+TEST(BoardTimeline, APlayerSessionIsTheSameDecodedInlineOrBeside) {
+    // Every output of one scripted session, byte for byte: a tag in front, free
+    // format, Layer II, and a stream spliced with noise.
+    support::TempDir dir;
+    auto file = [&](const char* name, const std::string& bytes) { dir.file(std::string("d/") + name, bytes); };
+    file("A.MP3", fixture("stereo-22k-64-id3.mp3"));
+    file("B.MP3", fixture("free-44k-360.mp3"));
+    file("C.MP3", fixture("layer2-32k-128.mp2"));
+    file("D.MP3", mangled_stream(7));
+    const char* outputs[] = {"wire", "vcd", "log", "sdi", "wav", "txt", "png"};
+    std::map<std::string, std::string> seen[2];
+    for (int beside = 0; beside < 2; ++beside) {
+        std::string o = beside ? "beside." : "inline.";
+        std::vector<std::string> args = {"--headless", "--drive-d", dir.path("d"), "--keys",
+                                         "500ms Down 200ms Enter 300ms I 200ms U 200ms K 200ms Esc 300ms Down 200ms "
+                                         "Enter 600ms Esc 300ms Down 200ms Enter 600ms Esc 300ms Down 200ms Enter "
+                                         "400ms O 200ms Esc 300ms",
+                                         "--wire", o + "wire", "--vcd", o + "vcd", "--board-log", o + "log",
+                                         "--sdi-dump", o + "sdi", "--wav", o + "wav", "--console-dump", o + "txt",
+                                         "--screenshot", o + "png"};
+        pid_t pid = support::start_process(support::bin("kuvo"), args, dir.root(),
+                                             {beside ? "KUVO_DECODE_INLINE" : "KUVO_DECODE_INLINE=1"}, 120);
+        int wstatus = 0;
+        ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+        ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << support::read_file(dir.path(".stderr"));
+        seen[beside]["stdout"] = support::read_file(dir.path(".stdout"));
+        for (const char* name : outputs) seen[beside][name] = support::read_file(dir.path(o + name));
+    }
+    EXPECT_GT(seen[0]["wav"].size(), 100000u) << "it played";
+    for (auto& [name, bytes] : seen[0]) EXPECT_TRUE(seen[1][name] == bytes) << name << " differs";
+}
+
+TEST(BoardTimeline, ASinkLookedAtFromElsewhereIsWrittenOnTheMachinesThread) {
+    // A window meters and records the audio on its way out, on the machine's
+    // thread: such a sink never gets a write from another thread.
+    struct ThreadSink : CapturedAudio {
+        std::vector<std::thread::id> writers;
+        void write(const int16_t* frames, size_t count, unsigned rate) override {
+            writers.push_back(std::this_thread::get_id());
+            CapturedAudio::write(frames, count, rate);
+        }
+        bool writable_from_any_thread() const override { return false; }
+    } sink;
+    vpc::vs1001::BoardOutputs out;
+    out.audio = &sink;
+    {
+        vpc::vs1001::Board board(false, out);
+        uint64_t t = 0;
+        for (const Op& op : random_traffic(3, two_streams())) {
+            if (op.kind == Op::wait) t += op.us;
+            else if (op.kind == Op::data) board.write_data(op.value, t++);
+            else if (op.kind == Op::status) board.read_status(t++);
+            else board.write_control(op.value, t++);
+        }
+        board.finish(t);
+    }
+    ASSERT_GT(sink.frames(), 10000u);
+    for (std::thread::id writer : sink.writers) ASSERT_EQ(writer, std::this_thread::get_id());
 }

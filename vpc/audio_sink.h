@@ -12,6 +12,11 @@ public:
     virtual void write(const int16_t* frames, size_t count, unsigned rate) = 0;
     // The run is over; flush what is buffered.
     virtual void finish() {}
+    // True when write() may come from a thread other than the machine's (one
+    // thread at a time, in order, every call done before finish()): then the
+    // board makes and writes its samples beside the emulation. A sink that is
+    // also looked at or steered from elsewhere keeps the default.
+    virtual bool writable_from_any_thread() const { return false; }
 };
 
 }  // namespace vpc

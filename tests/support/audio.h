@@ -16,6 +16,8 @@ public:
     std::vector<unsigned> rates;   // each distinct rate, in order of appearance
 
     void write(const int16_t* frames, size_t count, unsigned rate) override;
+    // Read after the board's sync or finish, which wait for its writes.
+    bool writable_from_any_thread() const override { return true; }
     size_t frames() const { return samples.size() / 2; }
     unsigned rate() const { return rates.empty() ? 0 : rates.back(); }  // the latest
     std::vector<int16_t> channel(int ch) const;

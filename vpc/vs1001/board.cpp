@@ -360,6 +360,7 @@ void Board::write_control(uint8_t value, uint64_t now_us) {
 void Board::sync(uint64_t now_us) {
     impl_->catch_up(now_us);
     impl_->timeline.flush_audio();
+    impl_->timeline.settle();
 }
 
 void Board::finish(uint64_t now_us) {

@@ -1,7 +1,6 @@
 #include "vpc/vs1001/decode_timeline.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #include <algorithm>
 
@@ -11,7 +10,12 @@
 
 namespace vpc::vs1001 {
 
-DecodeTimeline::DecodeTimeline(AudioSink* sink, BoardLog* log) : sink_(sink), log_(log) {}
+DecodeTimeline::DecodeTimeline(AudioSink* sink, BoardLog* log)
+    : sink_(sink),
+      log_(log),
+      beside_(!inline_decoding_asked() && (!sink || sink->writable_from_any_thread())),
+      worker_(sink, sink && beside_),
+      decoder_(sink ? &worker_ : nullptr, !beside_) {}
 
 void DecodeTimeline::wake(uint64_t now_us) {
     if (fifo_.level() == 1) {  // the first byte since the decoder ran out
@@ -26,8 +30,9 @@ void DecodeTimeline::wake(uint64_t now_us) {
 
 void DecodeTimeline::flush_decoder() {
     fifo_.clear();
+    if (sink_) worker_.drop(ring_count_ + held_count_);
     decoder_.reset();
-    ring_head_ = ring_count_ = 0;
+    ring_count_ = 0;
     held_count_ = 0;
     starved_ = true;
     running_ = started_ = stalled_ = false;
@@ -80,7 +85,7 @@ void DecodeTimeline::sine_on(const SineSetting& setting, uint64_t now_us) {
     sine_ = true;
     sine_setting_ = setting;
     sine_phase_ = 0;
-    path_.set_rate(setting.rate);
+    set_path_rate(setting.rate);
     clock_.start(last_now_, setting.rate, units_);
 }
 
@@ -95,19 +100,13 @@ void DecodeTimeline::start_clock(uint64_t at_us, unsigned rate) {
         played_at_rate_ = 0;
         time_rate_ = rate;
     }
-    path_.set_rate(rate);
+    set_path_rate(rate);
     clock_.start(at_us, rate, units_);
     running_ = true;
 }
 
-void DecodeTimeline::append(const int16_t* samples, size_t count) {
-    count = std::min(count, ring_size - ring_count_);
-    for (size_t i = 0; i < count; ++i) {
-        size_t at = (ring_head_ + ring_count_ + i) & (ring_size - 1);
-        ring_[2 * at] = samples[2 * i];
-        ring_[2 * at + 1] = samples[2 * i + 1];
-    }
-    ring_count_ += count;
+void DecodeTimeline::set_path_rate(unsigned rate) {
+    if (sink_) worker_.set_rate(rate);
 }
 
 size_t DecodeTimeline::drain_due(uint64_t now_us, size_t limit) {
@@ -116,13 +115,7 @@ size_t DecodeTimeline::drain_due(uint64_t now_us, size_t limit) {
     if (total <= clock_.played()) return 0;
     uint64_t due = total - clock_.played();
     size_t count = size_t(std::min<uint64_t>(due, std::min(limit, ring_count_)));
-    size_t left = count;
-    while (left) {
-        size_t piece = std::min(left, ring_size - ring_head_);
-        emit(ring_ + 2 * ring_head_, piece, clock_.rate());
-        ring_head_ = (ring_head_ + piece) & (ring_size - 1);
-        left -= piece;
-    }
+    if (sink_ && count) worker_.play(count, heard_rate(clock_.rate(), units_));
     ring_count_ -= count;
     clock_.advance(count);
     played_at_rate_ += count;
@@ -130,26 +123,8 @@ size_t DecodeTimeline::drain_due(uint64_t now_us, size_t limit) {
     return count;
 }
 
-void DecodeTimeline::emit(const int16_t* samples, size_t count, unsigned rate) {
-    if (!sink_) return;
-    unsigned heard = heard_rate(rate, units_);
-    if (sink_count_ && heard != sink_rate_) flush_audio();
-    sink_rate_ = heard;
-    while (count) {
-        size_t piece = std::min(count, sink_chunk - sink_count_);
-        int16_t* to = sink_buffer_ + 2 * sink_count_;
-        memcpy(to, samples, piece * 2 * sizeof(int16_t));
-        path_.process(to, piece);
-        sink_count_ += piece;
-        samples += 2 * piece;
-        count -= piece;
-        if (sink_count_ == sink_chunk) flush_audio();
-    }
-}
-
 void DecodeTimeline::flush_audio() {
-    if (sink_ && sink_count_) sink_->write(sink_buffer_, sink_count_, sink_rate_);
-    sink_count_ = 0;
+    if (sink_) worker_.flush();
 }
 
 void DecodeTimeline::play_sine(uint64_t now_us) {
@@ -157,21 +132,8 @@ void DecodeTimeline::play_sine(uint64_t now_us) {
     if (total <= clock_.played()) return;
     uint64_t due = total - clock_.played();
     clock_.advance(due);
-    if (!sink_) {
-        sine_phase_ += due;
-        return;
-    }
-    int16_t block[256 * 2];
-    while (due) {
-        size_t piece = size_t(std::min<uint64_t>(due, 256));
-        for (size_t i = 0; i < piece; ++i) {
-            int16_t v = sine_sample(unsigned((sine_phase_ + i) * unsigned(sine_setting_.step)));
-            block[2 * i] = block[2 * i + 1] = v;
-        }
-        emit(block, piece, sine_setting_.rate);
-        sine_phase_ += piece;
-        due -= piece;
-    }
+    if (sink_) worker_.sine(sine_setting_.step, sine_phase_, size_t(due), heard_rate(sine_setting_.rate, units_));
+    sine_phase_ += due;
 }
 
 uint64_t DecodeTimeline::dry_at() const { return clock_.time_of(clock_.played() + ring_count_); }
@@ -206,8 +168,7 @@ void DecodeTimeline::decode(uint64_t at_us) {
         }
         hunting_ = false;
         if (ring_count_ && frame.rate != clock_.rate()) {
-            held_count_ = std::min(frame.count, held_size);
-            memcpy(held_, frame.samples, held_count_ * 2 * sizeof(int16_t));
+            held_count_ = frame.count;
             held_rate_ = frame.rate;
             return;
         }
@@ -221,7 +182,7 @@ void DecodeTimeline::decode(uint64_t at_us) {
             stalled_ = false;
             start_clock(at_us, frame.rate);
         }
-        append(frame.samples, frame.count);
+        ring_count_ += frame.count;
     }
 }
 
@@ -250,7 +211,7 @@ void DecodeTimeline::catch_up(uint64_t now_us) {
         if (held_count_) {
             drain_due(at, ring_count_);
             start_clock(at, held_rate_);
-            append(held_, held_count_);
+            ring_count_ += held_count_;
             held_count_ = 0;
         }
         starved_ = false;

@@ -4,12 +4,13 @@
 // Time is brought forward only by catch_up(), which takes every step at the
 // time it is due, so the result is the same however often it is called;
 // next_event() says until when nothing visible (FIFO level, DREQ) can change,
-// so the bus handlers skip it.
+// so the bus handlers skip it. The timeline counts samples; their values are
+// the decode worker's, which may make them on another thread.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
 
-#include "vpc/vs1001/audio_path.h"
+#include "vpc/vs1001/decode_worker.h"
 #include "vpc/vs1001/input_fifo.h"
 #include "vpc/vs1001/mp3_decoder.h"
 #include "vpc/vs1001/output_clock.h"
@@ -56,8 +57,12 @@ public:
 
     // A reset: FIFO, decoder, output and DECODE_TIME cleared.
     void clear(uint64_t now_us);
-    void set_mode(uint16_t mode) { path_.set_mode(mode); }
-    void set_volume(uint16_t vol) { path_.set_volume(vol); }
+    void set_mode(uint16_t mode) {
+        if (sink_) worker_.set_mode(mode);
+    }
+    void set_volume(uint16_t vol) {
+        if (sink_) worker_.set_volume(vol);
+    }
     void set_clock(uint16_t clockf, uint64_t now_us);
     uint16_t decode_time() const;
     void set_decode_time(uint16_t seconds);
@@ -65,13 +70,12 @@ public:
     void sine_on(const SineSetting& setting, uint64_t now_us);
     void sine_off(uint64_t now_us);
 
-    // Hand what has played so far to the sink.
+    // What has played so far goes to the sink as one chunk.
     void flush_audio();
+    // Waits until the sink has it.
+    void settle() { worker_.settle(); }
 
 private:
-    static constexpr size_t ring_size = 4096;   // 512 + the largest frame, with room
-    static constexpr size_t held_size = 2304;   // two of the largest frames
-    static constexpr size_t sink_chunk = 1024;
     // A waiting decoder looks at new bytes once a feed chunk has come, or a
     // millisecond after the first: hunting through a long tag a byte at a time
     // would cost the decoder a call per byte.
@@ -85,24 +89,23 @@ private:
     void decode(uint64_t at_us);
     void flush_decoder();
     size_t drain_due(uint64_t now_us, size_t limit);
-    void append(const int16_t* samples, size_t count);
     void start_clock(uint64_t at_us, unsigned rate);
-    void emit(const int16_t* samples, size_t count, unsigned rate);
+    void set_path_rate(unsigned rate);
     void play_sine(uint64_t now_us);
 
     AudioSink* sink_;
     BoardLog* log_;
+    // Where the frames lie comes from the parser and the samples are made
+    // beside the emulation (false: this thread decodes them itself).
+    bool beside_;
     InputFifo fifo_;
+    DecodeWorker worker_;
     Mp3Decoder decoder_;
-    AudioPath path_;
     OutputClock clock_;
     uint32_t units_ = board_crystal_units;
 
-    int16_t ring_[ring_size * 2];
-    size_t ring_head_ = 0;
-    size_t ring_count_ = 0;
+    size_t ring_count_ = 0;  // decoded samples not yet played
     // A frame at a new sample rate waits until the old rate's samples are out.
-    int16_t held_[held_size * 2];
     size_t held_count_ = 0;
     unsigned held_rate_ = 0;
 
@@ -126,10 +129,6 @@ private:
     uint64_t nominal_us_ = 0;
     uint64_t played_at_rate_ = 0;
     unsigned time_rate_ = 0;
-
-    int16_t sink_buffer_[sink_chunk * 2];
-    size_t sink_count_ = 0;
-    unsigned sink_rate_ = 0;
 };
 
 }  // namespace vpc::vs1001

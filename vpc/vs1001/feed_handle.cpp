@@ -36,6 +36,7 @@ FeedHandle::~FeedHandle() { mpg123_delete(handle_); }
 void FeedHandle::reopen() {
     mpg123_close(handle_);
     mpg123_open_feed(handle_);
+    announced_ = false;
 }
 
 void FeedHandle::feed(const uint8_t* data, size_t count) { mpg123_feed(handle_, data, count); }
@@ -47,6 +48,23 @@ int FeedHandle::decode(const int16_t** samples, size_t* count) {
     int ret = mpg123_decode_frame(handle_, &number, &audio, &bytes);
     *samples = reinterpret_cast<const int16_t*>(audio);
     *count = ret == MPG123_OK ? bytes / 4 : 0;
+    return ret;
+}
+
+int FeedHandle::parse(size_t* count) {
+    *count = 0;
+    int ret;
+    if (announced_) {
+        announced_ = false;
+        ret = MPG123_OK;
+    } else {
+        ret = mpg123_framebyframe_next(handle_);
+        announced_ = ret == MPG123_NEW_FORMAT;
+    }
+    if (ret == MPG123_OK) {
+        int spf = mpg123_spf(handle_);
+        *count = spf > 0 ? size_t(spf) : 0;
+    }
     return ret;
 }
 
