@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/stat.h>
 #include <string>
 #include <vector>
 #include "support/files.h"
 #include "support/process.h"
+#include "support/screen.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -20,6 +19,9 @@ std::vector<std::string> lines_with(const std::string& text, const std::string& 
         if (line.find(word) != std::string::npos) found.push_back(line);
     return found;
 }
+
+// The console as start-up leaves it: "VOL: 12" at column 68 of row 6, the rest blank.
+const std::string startup_console = std::string(5, '\n') + std::string(67, ' ') + "VOL: 12\n" + std::string(24, '\n');
 
 bool is_png(const std::string& bytes, int width, int height) {
     auto be32 = [&](size_t at) {
@@ -62,13 +64,13 @@ TEST(HeadlessRun, PlayerStopsAtItsFirstKeyRead) {
     auto r = run_process(bin("kuvo"), {"--headless", "--screenshot", "s.png", "--console-dump", "c.txt"}, dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(is_png(read_file(dir.path("s.png")), 640, 480));
-    std::string dump = read_file(dir.path("c.txt"));
-    EXPECT_FALSE(dump.empty());
+    EXPECT_EQ(read_file(dir.path("c.txt")), startup_console);
 }
 
 TEST(HeadlessRun, ScriptShotsComeAtTheirTimes) {
-    // Down moves the browser's highlight, so the screen before and after differs;
-    // the end-of-run screenshot is the last one the script took.
+    // Down moves the browser's highlight, so the screen before and after differs,
+    // in the listing panel only; the end-of-run screenshot is the last one the
+    // script took.
     TempDir dir;
     auto r = run_process(bin("kuvo"),
                          {"--headless", "--keys", "300ms shot:before.png Down 300ms shot:after.png dump:after.txt",
@@ -79,19 +81,21 @@ TEST(HeadlessRun, ScriptShotsComeAtTheirTimes) {
     EXPECT_TRUE(is_png(before, 640, 480));
     EXPECT_TRUE(is_png(after, 640, 480));
     EXPECT_EQ(read_file(dir.path("end.png")), after);
-    EXPECT_FALSE(read_file(dir.path("after.txt")).empty());
+    std::vector<uint8_t> before_pixels, after_pixels;
+    ASSERT_TRUE(support::read_png_indices(dir.path("before.png"), before_pixels));
+    ASSERT_TRUE(support::read_png_indices(dir.path("after.png"), after_pixels));
+    EXPECT_FALSE(support::same_pixels(after_pixels.data(), before_pixels.data(), 0, 158, 639, 322));
+    EXPECT_TRUE(support::same_pixels(after_pixels.data(), before_pixels.data(), 0, 0, 639, 157));
+    EXPECT_TRUE(support::same_pixels(after_pixels.data(), before_pixels.data(), 0, 323, 639, 479));
+    EXPECT_EQ(read_file(dir.path("after.txt")), startup_console) << "Down writes no console text";
 }
 
 TEST(HeadlessRun, ProgramsOwnStatusComesThrough) {
     // A stream the header report refuses ends the player with status 1,
     // before the script is over.
     TempDir dir;
+    dir.file("drive/BAD.MP3", std::string(4096, '\0'));
     std::string drive = dir.path("drive");
-    ASSERT_EQ(mkdir(drive.c_str(), 0755), 0);
-    FILE* f = fopen((drive + "/BAD.MP3").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(std::string(4096, '\0').data(), 1, 4096, f);
-    fclose(f);
     auto r = run_process(bin("kuvo"), {"--headless", "--drive-d", drive, "--keys", "300ms Right 300ms Enter 2s",
                                        "--console-dump", "c.txt"},
                          dir);
