@@ -6,33 +6,21 @@
 #include <vector>
 
 #include "VS1001.h"
-#include "support/attached_machine.h"
 #include "support/board_log.h"
-#include "support/mem_file.h"
+#include "support/board_rig.h"
 
 namespace {
 
-using support::AttachedMachine;
 using support::BoardEvent;
+using support::BoardRig;
 using support::events_named;
-using support::MemFile;
-using support::parse_board_log;
 using support::sci_writes;
 
-struct Rig {
-    MemFile log, sdi;
-    std::unique_ptr<AttachedMachine> machine;
-    Rig() {
-        vpc::MachineConfig config;
-        config.board_log = log.get();
-        config.sdi_dump = sdi.get();
-        machine = std::make_unique<AttachedMachine>(config);
-    }
-    std::vector<BoardEvent> finish() {
-        (*machine)->finish();
-        return parse_board_log(log.text());
-    }
-};
+// The whole log once the board has had its last word.
+std::vector<BoardEvent> finished(BoardRig& rig) {
+    rig.finish();
+    return rig.events();
+}
 
 const BoardEvent* first(const std::vector<BoardEvent>& events, const std::string& event,
                         const std::vector<std::string>& fields = {}) {
@@ -48,9 +36,9 @@ void expect_gap(uint64_t from, uint64_t to, uint64_t delay_us) {
 }
 
 TEST(Sequences, InitDecoder) {
-    Rig rig;
+    BoardRig rig;
     InitDecoder();
-    std::vector<BoardEvent> events = rig.finish();
+    std::vector<BoardEvent> events = finished(rig);
     std::string log = rig.log.text();
     SCOPED_TRACE(log);
 
@@ -71,14 +59,14 @@ TEST(Sequences, InitDecoder) {
     // The two zero bytes come 10 ms after the clock word and are logged at the end.
     EXPECT_EQ(sdi->fields, std::vector<std::string>{"2"});
     EXPECT_GE(sdi->t, clock->t + 10000);
-    EXPECT_EQ(rig.sdi.text(), std::string("\0\0", 2));
-    EXPECT_EQ((*rig.machine)->board()->reg(REG_CLOCKF), CLOCK_WORD);
+    EXPECT_EQ(rig.dump.text(), std::string("\0\0", 2));
+    EXPECT_EQ(rig.board().reg(REG_CLOCKF), CLOCK_WORD);
 }
 
 TEST(Sequences, SoftResetHasNoResetPulse) {
-    Rig rig;
+    BoardRig rig;
     SoftReset();
-    std::vector<BoardEvent> events = rig.finish();
+    std::vector<BoardEvent> events = finished(rig);
     SCOPED_TRACE(rig.log.text());
     EXPECT_TRUE(events_named(events, "hwreset").empty());
     EXPECT_EQ(sci_writes(events), (std::vector<std::string>{"0 0004", "3 9bf7"}));
@@ -88,7 +76,7 @@ TEST(Sequences, SoftResetHasNoResetPulse) {
     EXPECT_LT(mode->t, 100u);
     expect_gap(mode->t, clock->t, 100000);
     EXPECT_EQ(events_named(events, "softreset").size(), 1u);
-    EXPECT_EQ(rig.sdi.text(), std::string("\0\0", 2));
+    EXPECT_EQ(rig.dump.text(), std::string("\0\0", 2));
 }
 
 TEST(Sequences, ModeBits) {
@@ -118,12 +106,12 @@ TEST(Sequences, ModeBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        BoardRig rig;
         mode = c.mode_before;
         c.run();
         EXPECT_EQ(mode, c.mode_after);
-        EXPECT_EQ(sci_writes(rig.finish()), c.writes) << rig.log.text();
-        EXPECT_EQ((*rig.machine)->board()->reg(REG_MODE), uint16_t(c.mode_after));
+        EXPECT_EQ(sci_writes(finished(rig)), c.writes) << rig.log.text();
+        EXPECT_EQ(rig.board().reg(REG_MODE), uint16_t(c.mode_after));
     }
     mode = 0;
 }
@@ -133,17 +121,17 @@ TEST(Sequences, VolumeSteps) {
                                  "1414", "2121", "3737", "5a5a", "9494", "fefe"};
     for (int step = 0; step < 12; ++step) {
         SCOPED_TRACE(step);
-        Rig rig;
+        BoardRig rig;
         SetVolume(step);
-        EXPECT_EQ(sci_writes(rig.finish()), std::vector<std::string>{std::string("11 ") + registers[step]});
-        EXPECT_EQ((*rig.machine)->board()->reg(REG_VOL), vvol[step] * 257);
+        EXPECT_EQ(sci_writes(finished(rig)), std::vector<std::string>{std::string("11 ") + registers[step]});
+        EXPECT_EQ(rig.board().reg(REG_VOL), vvol[step] * 257);
     }
 }
 
 TEST(Sequences, DecodeTimeIsARegisterRead) {
-    Rig rig;
+    BoardRig rig;
     EXPECT_EQ(ReadDecodeTime(), 0);  // fresh board, nothing played
-    std::vector<BoardEvent> events = rig.finish();
+    std::vector<BoardEvent> events = finished(rig);
     std::vector<BoardEvent> reads = events_named(events, "sci-read");
     ASSERT_EQ(reads.size(), 1u) << rig.log.text();
     EXPECT_EQ(reads[0].fields, (std::vector<std::string>{"4", "0000"}));
