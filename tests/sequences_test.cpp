@@ -1,5 +1,6 @@
 // The decoder's register sequences as the virtual board sees them.
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include <functional>
 #include <string>
@@ -60,7 +61,7 @@ TEST(Sequences, InitDecoder) {
     EXPECT_EQ(sdi->fields, std::vector<std::string>{"2"});
     EXPECT_GE(sdi->t, clock->t + 10000);
     EXPECT_EQ(rig.dump.text(), std::string("\0\0", 2));
-    EXPECT_EQ(rig.board().reg(REG_CLOCKF), CLOCK_WORD);
+    EXPECT_EQ(rig.board().reg(REG_CLOCKF), 0x9BF7);
 }
 
 TEST(Sequences, SoftResetHasNoResetPulse) {
@@ -117,14 +118,17 @@ TEST(Sequences, ModeBits) {
 }
 
 TEST(Sequences, VolumeSteps) {
-    const char* registers[12] = {"0101", "0202", "0303", "0505", "0808", "0c0c",
-                                 "1414", "2121", "3737", "5a5a", "9494", "fefe"};
+    // Both channels get the step's attenuation, step 0 the loudest.
+    const uint16_t registers[12] = {0x0101, 0x0202, 0x0303, 0x0505, 0x0808, 0x0C0C,
+                                    0x1414, 0x2121, 0x3737, 0x5A5A, 0x9494, 0xFEFE};
     for (int step = 0; step < 12; ++step) {
         SCOPED_TRACE(step);
         BoardRig rig;
         SetVolume(step);
-        EXPECT_EQ(sci_writes(finished(rig)), std::vector<std::string>{std::string("11 ") + registers[step]});
-        EXPECT_EQ(rig.board().reg(REG_VOL), vvol[step] * 257);
+        char logged[16];
+        snprintf(logged, sizeof logged, "11 %04x", registers[step]);
+        EXPECT_EQ(sci_writes(finished(rig)), std::vector<std::string>{logged});
+        EXPECT_EQ(rig.board().reg(REG_VOL), registers[step]);
     }
 }
 
