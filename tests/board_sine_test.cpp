@@ -27,8 +27,6 @@ void one_second_of(BoardRig& rig, uint8_t n) {
     rig.finish();
 }
 
-int expected_peak(int step) { return int(lround(16384 * pow(10.0, -step / 40.0))); }
-
 }  // namespace
 
 TEST(BoardSine, StartSequenceChoosesRateAndTone) {
@@ -113,11 +111,11 @@ TEST(BoardAudio, VolumeAttenuatesEachChannel) {
         uint16_t vol;
         int left, right;
     };
+    // The tone's 16384 less 0.5 dB a step: 1 step 15467, 12 steps (6 dB) 8211,
+    // 40 steps (20 dB) 1638, 253 steps nothing that rounds above 0.
     const Case cases[] = {
-        {0x0000, expected_peak(0), expected_peak(0)},  {0x0C00, expected_peak(12), expected_peak(0)},
-        {0x0028, expected_peak(0), expected_peak(40)}, {0x0101, expected_peak(1), expected_peak(1)},
-        {0xFD00, expected_peak(253), expected_peak(0)}, {0x00FE, expected_peak(0), 0},
-        {0xFEFE, 0, 0},                                {0xFFFF, 0, 0},
+        {0x0000, 16384, 16384}, {0x0C00, 8211, 16384}, {0x0028, 16384, 1638}, {0x0101, 15467, 15467},
+        {0xFD00, 0, 16384},     {0x00FE, 16384, 0},    {0xFEFE, 0, 0},        {0xFFFF, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vol);
