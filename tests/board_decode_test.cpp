@@ -1,5 +1,5 @@
 // The virtual board decoding real streams in virtual time: audio length and
-// rate, DECODE_TIME, DREQ and the FIFO, overflow, soft reset, underrun, CLOCKF.
+// rate, DECODE_TIME, DREQ and the FIFO, overflow, soft reset, underrun.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -237,38 +237,4 @@ TEST(BoardDecode, UnderrunIsLoggedWhenDataComesBack) {
     EXPECT_LT(ms, 700);
     // Audio only waited: nothing lost, nothing filled in.
     EXPECT_NEAR(double(rig.audio.frames()), double(facts.samples()), double(facts.samples_per_frame));
-}
-
-TEST(BoardDecode, ClockWordSetsTheSpeed) {
-    struct Case {
-        uint16_t clockf;
-        unsigned heard;  // 44100 Hz as played with this clock word
-    };
-    const Case cases[] = {{0x9BF7, 44100}, {0x1BF7, 44100}, {0x0000, 25693}, {0x37EE, 22050}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.clockf);
-        BoardRig rig;
-        SCIWrite(REG_CLOCKF, c.clockf);
-        auto bytes = fixture("stereo-44k-128.mp3");
-        auto facts = stream_facts(bytes);
-        uint64_t start = now_us(rig);
-        stream(bytes);
-        // Play on until the audio stops growing; how long that took is the speed.
-        uint64_t done = 0;
-        size_t frames = 0;
-        for (int i = 0; i < 1000 && !done; ++i) {
-            pc::delay(10);
-            rig.board().sync(now_us(rig));
-            if (rig.audio.frames() == frames && frames >= facts.samples() - facts.samples_per_frame)
-                done = now_us(rig);
-            frames = rig.audio.frames();
-        }
-        ASSERT_NE(done, 0u);
-        EXPECT_EQ(rig.audio.rates, std::vector<unsigned>{c.heard});
-        EXPECT_NEAR(double(frames), double(facts.samples()), double(facts.samples_per_frame));
-        double seconds = double(done - start) / 1e6;
-        EXPECT_NEAR(seconds, double(frames) / c.heard, 0.05);
-        // DECODE_TIME keeps counting the stream's own seconds.
-        EXPECT_EQ(ReadDecodeTime(), int(frames / 44100));
-    }
 }

@@ -1,5 +1,5 @@
 // The sine test and the audio path after the decoder: volume per channel,
-// differential output, the enhancer, and the clock word's speed.
+// differential output, the enhancer, and the clock word's speed and pitch.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -190,24 +190,57 @@ TEST(BoardAudio, EnhancerLiftsBassAndTrebleMoreThanTheMiddle) {
     EXPECT_GT(lift(lifted.left, plain.left), 3.0);
 }
 
-TEST(BoardAudio, ClockWordScalesTheSpeed) {
+TEST(BoardAudio, ClockWordSetsSpeedAndPitch) {
+    // Speed and pitch scale by the 14.318 MHz crystal over the clock the word
+    // claims (its low fifteen bits in 2 kHz units; 0 claims 24.576 MHz; the
+    // doubler bit changes nothing); the model plays a word far below the
+    // crystal at most four times too fast, so a second of it stays some 64000
+    // samples, not 10^8.
     struct Case {
         uint16_t clockf;
-        unsigned heard;  // 16 kHz as played with this clock word
+        unsigned sine_heard;    // the 16 kHz sine test as played with this word
+        unsigned stream_heard;  // a 44.1 kHz stream; 0: not fed, the port cannot keep up
     };
-    // A word far below the crystal plays at most four times too fast: a
-    // second of it is some 64000 samples, not 10^8.
-    const Case cases[] = {{0x9BF7, 16000}, {0x0000, 9322}, {0x37EE, 8000}, {0x0DFC, 31996},
-                          {0x0800, 55930}, {0x06FE, 63991}, {0x0001, 63991}, {0x8001, 63991}};
+    const Case cases[] = {{0x9BF7, 16000, 44100}, {0x1BF7, 16000, 44100}, {0x0000, 9322, 25693},
+                          {0x37EE, 8000, 22050},  {0x0DFC, 31996, 88188}, {0x0800, 55930, 0},
+                          {0x06FE, 63991, 0},     {0x0001, 63991, 0},     {0x8001, 63991, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clockf);
+        {
+            SCOPED_TRACE("sine test");
+            BoardRig rig;
+            SCIWrite(REG_CLOCKF, c.clockf);
+            one_second_of(rig, 0x3E);
+            EXPECT_EQ(rig.audio.rates, std::vector<unsigned>{c.sine_heard});
+            auto left = rig.audio.channel(0);
+            EXPECT_NEAR(double(left.size()), double(c.sine_heard), c.sine_heard / 500.0);
+            // The tone's period in samples stays: its pitch moves with the speed.
+            EXPECT_NEAR(double(support::rising_crossings(left, 0, left.size())), left.size() / 16.0, 2.0);
+        }
+        if (!c.stream_heard) continue;
+        SCOPED_TRACE("stream");
         BoardRig rig;
         SCIWrite(REG_CLOCKF, c.clockf);
-        one_second_of(rig, 0x3E);
-        EXPECT_EQ(rig.audio.rates, std::vector<unsigned>{c.heard});
-        auto left = rig.audio.channel(0);
-        EXPECT_NEAR(double(left.size()), double(c.heard), c.heard / 500.0);
-        // The tone's period in samples stays: its pitch moves with the speed.
-        EXPECT_NEAR(double(support::rising_crossings(left, 0, left.size())), left.size() / 16.0, 2.0);
+        auto bytes = support::fixture("stereo-44k-128.mp3");
+        auto facts = support::stream_facts(bytes);
+        uint64_t start = rig.machine->clock().now();
+        support::stream(bytes);
+        // Play on until the audio stops growing; how long that took is the speed.
+        uint64_t done = 0;
+        size_t frames = 0;
+        for (int i = 0; i < 1000 && !done; ++i) {
+            pc::delay(10);
+            rig.board().sync(rig.machine->clock().now());
+            if (rig.audio.frames() == frames && frames >= facts.samples() - facts.samples_per_frame)
+                done = rig.machine->clock().now();
+            frames = rig.audio.frames();
+        }
+        ASSERT_NE(done, 0u);
+        EXPECT_EQ(rig.audio.rates, std::vector<unsigned>{c.stream_heard});
+        EXPECT_NEAR(double(frames), double(facts.samples()), double(facts.samples_per_frame));
+        double seconds = double(done - start) / 1e6;
+        EXPECT_NEAR(seconds, double(frames) / c.stream_heard, 0.05);
+        // DECODE_TIME keeps counting the stream's own seconds.
+        EXPECT_EQ(ReadDecodeTime(), int(frames / 44100));
     }
 }
