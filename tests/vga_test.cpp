@@ -111,41 +111,38 @@ bool on_frame(Rect r, int x, int y) {
     return r.contains(x, y) && (x == r.left || x == r.right || y == r.top || y == r.bottom);
 }
 
-TEST(Bar3d, DepthZeroIsAFilledFramedRectangle) {
-    for (int topflag : {0, 1}) {
-        SCOPED_TRACE(topflag);
-        Rect r{477, 7, 638, 41};
-        auto vga = bar3d_on_green(r.left, r.top, r.right, r.bottom, 0, topflag);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                uint8_t want = on_frame(r, x, y) ? 15 : r.contains(x, y) ? 0 : 2;
-                ASSERT_EQ(vga->pixel(x, y), want) << "at (" << x << ", " << y << ")";
-            }
-    }
-}
+// Depth 0 or 1: the front face alone, framed and filled, whatever the top flag;
+// with depth 1 the faces recede by (1, 0): one more white column at right + 1
+// from top to bottom, nothing above the top edge.
+struct Bar3dCase {
+    const char* name;
+    Rect r;
+    int depth, topflag;
+};
 
-TEST(Bar3d, DepthOneWithTopAddsTheRightFaceColumn) {
-    // With depth 1 the faces recede by (1, 0): one more white column at
-    // right + 1 from top to bottom, nothing above the top edge.
-    Rect r{100, 50, 140, 70};
-    auto vga = bar3d_on_green(r.left, r.top, r.right, r.bottom, 1, 1);
+void PrintTo(const Bar3dCase& c, std::ostream* os) { *os << c.name; }
+
+class Bar3dTest : public testing::TestWithParam<Bar3dCase> {};
+
+TEST_P(Bar3dTest, FramesTheFilledRectangleAndItsRightFace) {
+    const Bar3dCase& c = GetParam();
+    const Rect& r = c.r;
+    auto vga = bar3d_on_green(r.left, r.top, r.right, r.bottom, c.depth, c.topflag);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            bool face = x == r.right + 1 && y >= r.top && y <= r.bottom;
+            bool face = c.depth == 1 && x == r.right + 1 && y >= r.top && y <= r.bottom;
             uint8_t want = on_frame(r, x, y) || face ? 15 : r.contains(x, y) ? 0 : 2;
             ASSERT_EQ(vga->pixel(x, y), want) << "at (" << x << ", " << y << ")";
         }
 }
 
-TEST(Bar3d, PanelAtTheScreenEdgeIsClippedAndFramed) {
-    auto vga = bar3d_on_green(0, 158, 639, 322, 1, 1);
-    Rect r{0, 158, 639, 322};
-    for (int y = 150; y < 330; ++y)
-        for (int x = 0; x < W; ++x) {
-            uint8_t want = on_frame(r, x, y) ? 15 : r.contains(x, y) ? 0 : 2;
-            ASSERT_EQ(vga->pixel(x, y), want) << "at (" << x << ", " << y << ")";
-        }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Shallow, Bar3dTest,
+    testing::Values(Bar3dCase{"DepthZero", {477, 7, 638, 41}, 0, 0},
+                    Bar3dCase{"DepthZeroWithTop", {477, 7, 638, 41}, 0, 1},
+                    Bar3dCase{"DepthOneWithTop", {100, 50, 140, 70}, 1, 1},
+                    Bar3dCase{"PanelAtTheScreenEdge", {0, 158, 639, 322}, 1, 1}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(Bar3d, DeeperFacesRecedeUpAndRight) {
     // depth 8: the back edges are 8 to the right and 8 * 3 / 4 = 6 up.
