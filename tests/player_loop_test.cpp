@@ -144,7 +144,22 @@ TEST(BrowserPacing, HeldKeyRepeatsEvery49001PassesAndStopsOnRelease) {
     EXPECT_EQ(s.w, 49001u);  // capped: it cannot wrap
 }
 
-class PlayerProgram : public ::testing::Test {
+// Whole runs over a drive D of MUSIC/ROCK and A.MP3: the browser where the keys
+// left it, and whether A.MP3 went to the board (once, after its reset's zeros)
+// or only the start-up zeros did.
+struct ProgramCase {
+    const char* name;
+    const char* keys;
+    std::string path;
+    Names names;
+    int cell;
+    Highlight highlight;
+    bool played;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayerProgram : public ::testing::TestWithParam<ProgramCase> {
 protected:
     PlayerProgram() {
         tree.dir("MUSIC/ROCK");
@@ -153,40 +168,38 @@ protected:
     TempDir tree;
 };
 
-TEST_F(PlayerProgram, StaysInTheBrowserWithoutKeys) {
+TEST_P(PlayerProgram, EndsInTheBrowserTheKeysLeadTo) {
+    const ProgramCase& c = GetParam();
     PlayerRig rig(tree.root());
-    auto end = rig.run_program("5s");
-    EXPECT_FALSE(end.exited);
-    EXPECT_TRUE(browser_shows(rig.vga(), "D:\\", {dotdot, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
-}
-
-TEST_F(PlayerProgram, ArrowsAndEnterWalkTheTree) {
-    PlayerRig rig(tree.root());
-    auto end = rig.run_program("300ms Right 150ms Enter 150ms Right 150ms Enter 150ms Enter 300ms");
-    EXPECT_FALSE(end.exited);
-    // Into MUSIC, into ROCK, back up with ROCK highlighted narrow.
-    EXPECT_TRUE(browser_shows(rig.vga(), "D:\\MUSIC", {dotdot, "ROCK"}, 1, Highlight::Narrow));
-}
-
-TEST_F(PlayerProgram, KeysTooSoonAfterStartUpDoNothing) {
-    PlayerRig rig(tree.root());
-    // Start-up itself takes ~111 ms of decoder waits; a tap right after it
-    // falls inside the first 49000 passes.
-    auto end = rig.run_program("112ms Right 500ms");
-    EXPECT_FALSE(end.exited);
-    EXPECT_TRUE(browser_shows(rig.vga(), "D:\\", {dotdot, "MUSIC", "A.MP3"}, 0, Highlight::Wide));
-}
-
-TEST_F(PlayerProgram, OneKeyAfterARunStartsNothing) {
-    PlayerRig rig(tree.root());
-    // A.MP3 plays to its end; its file stays open there. The 1 key in the
-    // browser must not replay it (its header would now read as end of file).
-    auto end = rig.run_program("300ms Right 150ms Right 150ms Enter 1s 1 150ms +1 300ms -1 500ms");
+    auto end = rig.run_program(c.keys);
     EXPECT_FALSE(end.exited) << "exit status " << end.status;
-    EXPECT_NE(console_cells(rig.vga(), 1, 1, 31), std::string(31, ' '));  // the run's report stays
-    EXPECT_TRUE(browser_shows(rig.vga(), "D:\\", {dotdot, "MUSIC", "A.MP3"}, 2, Highlight::Wide));
-    // The stream went to the board once.
-    EXPECT_EQ(rig.sdi_dump(), std::string(2, '\0') + std::string(2, '\0') + ShortStream());
+    EXPECT_TRUE(browser_shows(rig.vga(), c.path, c.names, c.cell, c.highlight));
+    const std::string zeros(2, '\0');
+    if (c.played) {
+        EXPECT_NE(console_cells(rig.vga(), 1, 1, 31), std::string(31, ' ')) << "the run's report stays";
+        EXPECT_EQ(rig.sdi_dump(), zeros + zeros + ShortStream());
+    } else {
+        EXPECT_EQ(console_cells(rig.vga(), 1, 1, 31), std::string(31, ' '));
+        EXPECT_EQ(rig.sdi_dump(), zeros);
+    }
 }
+
+const Names root = {dotdot, "MUSIC", "A.MP3"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PlayerProgram,
+    ::testing::Values(
+        ProgramCase{"NoKeysStayInTheBrowser", "5s", "D:\\", root, 0, Highlight::Wide, false},
+        // Into MUSIC, into ROCK, back up with ROCK highlighted narrow.
+        ProgramCase{"ArrowsAndEnterWalkTheTree", "300ms Right 150ms Enter 150ms Right 150ms Enter 150ms Enter 300ms",
+                    "D:\\MUSIC", {dotdot, "ROCK"}, 1, Highlight::Narrow, false},
+        // Start-up itself takes ~111 ms of decoder waits; a tap right after it
+        // falls inside the first 49000 passes.
+        ProgramCase{"KeyTooSoonAfterStartUpDoesNothing", "112ms Right 500ms", "D:\\", root, 0, Highlight::Wide, false},
+        // A.MP3 plays to its end; its file stays open there. The 1 key in the
+        // browser must not replay it (its header would now read as end of file).
+        ProgramCase{"OneKeyAfterARunStartsNothing", "300ms Right 150ms Right 150ms Enter 1s 1 150ms +1 300ms -1 500ms",
+                    "D:\\", root, 2, Highlight::Wide, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
