@@ -30,10 +30,13 @@ std::string describe(const app::KeyAction& a) {
 }
 
 struct ParseCase {
+    const char* name;
     const char* script;
     std::vector<std::string> actions;
     uint64_t end_us;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyScriptParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -51,30 +54,36 @@ TEST_P(KeyScriptParse, GivesTimedActions) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, KeyScriptParse,
     ::testing::Values(
-        ParseCase{"", {}, 0},
-        ParseCase{"  \n\t ", {}, 0},
-        ParseCase{"250ms", {}, 250'000},
-        ParseCase{"2s 1.5s 0.25s 1.5ms", {}, 3'751'500},
+        ParseCase{"Empty", "", {}, 0},
+        ParseCase{"OnlyWhiteSpace", "  \n\t ", {}, 0},
+        ParseCase{"Milliseconds", "250ms", {}, 250'000},
+        ParseCase{"SecondsAndFractions", "2s 1.5s 0.25s 1.5ms", {}, 3'751'500},
         // A tap holds the key 30 ms and takes that much script time.
-        ParseCase{"Enter", {"P1c@0", "R1c@30000"}, 30'000},
-        ParseCase{"500ms Down 200ms Enter",
+        ParseCase{"TapHoldsThirtyMilliseconds", "Enter", {"P1c@0", "R1c@30000"}, 30'000},
+        ParseCase{"WaitsAndTaps", "500ms Down 200ms Enter",
                   {"Pe050@500000", "Re050@530000", "P1c@730000", "R1c@760000"}, 760'000},
         // Press and release take no time of their own.
-        ParseCase{"+LShift A -LShift", {"P2a@0", "P1e@0", "R1e@30000", "R2a@30000"}, 30'000},
+        ParseCase{"PressAndReleaseTakeNoTime", "+LShift A -LShift",
+                  {"P2a@0", "P1e@0", "R1e@30000", "R2a@30000"}, 30'000},
         // Key names ignore case; digits are keys unless a unit follows.
-        ParseCase{"esc 1 1s", {"P01@0", "R01@30000", "P02@30000", "R02@60000"}, 1'060'000},
-        ParseCase{"shot:a.png 1s dump:out/b.txt\nshot:c.png",
+        ParseCase{"NamesIgnoreCaseDigitsAreKeys", "esc 1 1s",
+                  {"P01@0", "R01@30000", "P02@30000", "R02@60000"}, 1'060'000},
+        ParseCase{"ShotsAndDumps", "shot:a.png 1s dump:out/b.txt\nshot:c.png",
                   {"S:a.png@0", "D:out/b.txt@1000000", "S:c.png@1000000"}, 1'000'000},
         // A '#' starting a step comments out the line; inside a step it is kept.
-        ParseCase{"# Enter 5s\n250ms #wait Enter\n\tEnter # and 1s", {"P1c@250000", "R1c@280000"}, 280'000},
-        ParseCase{"1s # to the end", {}, 1'000'000},
-        ParseCase{"shot:take#2.png", {"S:take#2.png@0"}, 0}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+        ParseCase{"CommentToTheEndOfTheLine", "# Enter 5s\n250ms #wait Enter\n\tEnter # and 1s",
+                  {"P1c@250000", "R1c@280000"}, 280'000},
+        ParseCase{"CommentAfterAWait", "1s # to the end", {}, 1'000'000},
+        ParseCase{"HashInsideAFileName", "shot:take#2.png", {"S:take#2.png@0"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
+    const char* name;
     const char* script;
     const char* error;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyScriptErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -89,20 +98,22 @@ TEST_P(KeyScriptErrors, NameTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, KeyScriptErrors,
-    ::testing::Values(ErrorCase{"Entr", "unknown key \"Entr\" at step 1"},
-                      ErrorCase{"# Up Up\nEnter # 1s\n Entr", "unknown key \"Entr\" at step 2"},
-                      ErrorCase{"Enter#", "unknown key \"Enter#\" at step 1"},
-                      ErrorCase{"Enter 1s Entr", "unknown key \"Entr\" at step 3"},
-                      ErrorCase{"+Nope", "unknown key \"Nope\" at step 1"},
-                      ErrorCase{"1s +", "missing key name after \"+\" at step 2"},
-                      ErrorCase{"-", "missing key name after \"-\" at step 1"},
-                      ErrorCase{"shot:", "missing file name after \"shot:\" at step 1"},
-                      ErrorCase{"Up dump:", "missing file name after \"dump:\" at step 2"},
-                      ErrorCase{"1.s", "unknown key \"1.s\" at step 1"},
-                      ErrorCase{"5x", "unknown key \"5x\" at step 1"},
-                      ErrorCase{"2S", "unknown key \"2S\" at step 1"},
-                      ErrorCase{"99999999999999999999999s", "wait \"99999999999999999999999s\" too long at step 1"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    ::testing::Values(ErrorCase{"UnknownKey", "Entr", "unknown key \"Entr\" at step 1"},
+                      ErrorCase{"StepsCountedPastComments", "# Up Up\nEnter # 1s\n Entr",
+                                "unknown key \"Entr\" at step 2"},
+                      ErrorCase{"HashInsideAKeyName", "Enter#", "unknown key \"Enter#\" at step 1"},
+                      ErrorCase{"UnknownKeyLaterOn", "Enter 1s Entr", "unknown key \"Entr\" at step 3"},
+                      ErrorCase{"UnknownPressedKey", "+Nope", "unknown key \"Nope\" at step 1"},
+                      ErrorCase{"PressWithoutAName", "1s +", "missing key name after \"+\" at step 2"},
+                      ErrorCase{"ReleaseWithoutAName", "-", "missing key name after \"-\" at step 1"},
+                      ErrorCase{"ShotWithoutAFile", "shot:", "missing file name after \"shot:\" at step 1"},
+                      ErrorCase{"DumpWithoutAFile", "Up dump:", "missing file name after \"dump:\" at step 2"},
+                      ErrorCase{"DotWithoutDigits", "1.s", "unknown key \"1.s\" at step 1"},
+                      ErrorCase{"UnknownUnit", "5x", "unknown key \"5x\" at step 1"},
+                      ErrorCase{"UnitsAreLowerCase", "2S", "unknown key \"2S\" at step 1"},
+                      ErrorCase{"WaitTooLong", "99999999999999999999999s",
+                                "wait \"99999999999999999999999s\" too long at step 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyScriptLoad, ReadsScriptFromFile) {
     support::TempDir dir;

@@ -125,9 +125,12 @@ TEST(Options, PortKinds) {
 // Start-up errors as a user meets them: status 2, nothing on stdout, one line
 // on stderr that names the program and the problem.
 struct UsageCase {
+    const char* name;
     std::vector<std::string> args;
     const char* says;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
@@ -149,26 +152,26 @@ TEST_P(UsageErrors, OneLineAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Process, UsageErrors,
     ::testing::Values(
-        UsageCase{{"--bogus"}, "--bogus"},
-        UsageCase{{"extra"}, "extra"},
-        UsageCase{{"--io-us", "0"}, "--io-us"},
-        UsageCase{{"--io-us", "many"}, "--io-us: \"many\" is not a number"},
-        UsageCase{{"--io-us", "2.5"}, "--io-us: \"2.5\" is not a whole number"},
-        UsageCase{{"--io-us", "1000001"}, "--io-us: 1000001 is out of range (1 to 1000000)"},
-        UsageCase{{"--realtime", "--fast"}, "exclude"},
-        UsageCase{{"--drive-d", "no-such-dir"}, "--drive-d no-such-dir: No such file or directory"},
-        UsageCase{{"--drive-d", "afile"}, "--drive-d afile: Not a directory"},
-        UsageCase{{"--keys", "@missing.txt"}, "cannot read missing.txt"},
-        UsageCase{{"--keys", "@adir"}, "cannot read adir"},
-        UsageCase{{"--keys", "1s Entr"}, "unknown key \"Entr\" at step 2"},
-        UsageCase{{"--port", "lpt1"}, "unknown port kind \"lpt1\""},
-        UsageCase{{"--port", "ppdev:/nonexistent/parport9"}, "/nonexistent/parport9"},
-        UsageCase{{"--wire", "no-such-dir/w.log"}, "no-such-dir/w.log"},
-        UsageCase{{"--wav", "adir"}, "adir"},
-        UsageCase{{"--screenshot", "no-such-dir/s.png"}, "no-such-dir/s.png"},
-        UsageCase{{"--console-dump", "adir"}, "adir"},
-        UsageCase{{"--keys", "1s shot:no-such-dir/a.png"}, "no-such-dir/a.png"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+        UsageCase{"UnknownOption", {"--bogus"}, "--bogus"},
+        UsageCase{"StrayArgument", {"extra"}, "extra"},
+        UsageCase{"IoUsZero", {"--io-us", "0"}, "--io-us"},
+        UsageCase{"IoUsNotANumber", {"--io-us", "many"}, "--io-us: \"many\" is not a number"},
+        UsageCase{"IoUsNotWhole", {"--io-us", "2.5"}, "--io-us: \"2.5\" is not a whole number"},
+        UsageCase{"IoUsOutOfRange", {"--io-us", "1000001"}, "--io-us: 1000001 is out of range (1 to 1000000)"},
+        UsageCase{"RealtimeAndFast", {"--realtime", "--fast"}, "exclude"},
+        UsageCase{"DriveDMissing", {"--drive-d", "no-such-dir"}, "--drive-d no-such-dir: No such file or directory"},
+        UsageCase{"DriveDNotADirectory", {"--drive-d", "afile"}, "--drive-d afile: Not a directory"},
+        UsageCase{"KeyFileMissing", {"--keys", "@missing.txt"}, "cannot read missing.txt"},
+        UsageCase{"KeyFileIsADirectory", {"--keys", "@adir"}, "cannot read adir"},
+        UsageCase{"KeyScriptUnknownKey", {"--keys", "1s Entr"}, "unknown key \"Entr\" at step 2"},
+        UsageCase{"UnknownPortKind", {"--port", "lpt1"}, "unknown port kind \"lpt1\""},
+        UsageCase{"PpdevDeviceMissing", {"--port", "ppdev:/nonexistent/parport9"}, "/nonexistent/parport9"},
+        UsageCase{"WireLogInAMissingDirectory", {"--wire", "no-such-dir/w.log"}, "no-such-dir/w.log"},
+        UsageCase{"WavIsADirectory", {"--wav", "adir"}, "adir"},
+        UsageCase{"ScreenshotInAMissingDirectory", {"--screenshot", "no-such-dir/s.png"}, "no-such-dir/s.png"},
+        UsageCase{"ConsoleDumpIsADirectory", {"--console-dump", "adir"}, "adir"},
+        UsageCase{"ScriptShotInAMissingDirectory", {"--keys", "1s shot:no-such-dir/a.png"}, "no-such-dir/a.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UsageErrors, NothingIsLeftBehind) {
     // A run refused at start-up creates none of the files it was given.

@@ -43,6 +43,8 @@ struct Case {
     bool vcd = false;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class PortBatch : public testing::TestWithParam<Case> {};
 
 TEST_P(PortBatch, ChangesNoOutput) {

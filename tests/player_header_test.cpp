@@ -30,6 +30,8 @@ std::string B(std::initializer_list<int> bytes) {
     return s;
 }
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.what; }
+
 class HeaderReport : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderReport, RowOneAndTheDecoder) {

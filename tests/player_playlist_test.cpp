@@ -165,6 +165,8 @@ struct KeysCase {
     std::vector<std::string> played;
 };
 
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.what; }
+
 class PlaylistKeys : public Playlist, public ::testing::WithParamInterface<KeysCase> {};
 
 // Three entries of about four, three and four seconds: B starts near 4.1 s
@@ -251,6 +253,8 @@ struct TailCase {
     int16_t entry;
     std::vector<std::string> played;
 };
+
+void PrintTo(const TailCase& c, std::ostream* os) { *os << c.what; }
 
 class PlaylistTail : public Playlist, public ::testing::WithParamInterface<TailCase> {};
 

@@ -39,6 +39,8 @@ struct ClockCase {
     const char* shown;
 };
 
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.seconds << " s as " << c.shown; }
+
 class PlayerClock : public PlayerScreen, public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(PlayerClock, ShowsMinutesAndSecondsOverTheLastTime) {
@@ -54,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(Times, PlayerClock,
                                            ClockCase{599, "09:59"}, ClockCase{600, "10:00"},
                                            ClockCase{754, "12:34"}, ClockCase{5999, "99:59"},
                                            // A decoder answering 0xFFFF, or worse.
-                                           ClockCase{-1, "00:00"}, ClockCase{-32768, "00:00"}));
+                                           ClockCase{-1, "00:00"}, ClockCase{-32768, "00:00"}),
+                         [](const auto& info) {
+                             int16_t t = info.param.seconds;
+                             return (t < 0 ? "Minus" + std::to_string(-int(t)) : std::to_string(t)) + "s";
+                         });
 
 TEST_F(PlayerScreen, ClockFromHundredMinutesKeepsOffTheColonAndInsideTheBox) {
     struct Case {
@@ -144,6 +150,8 @@ struct CellCase {
     int right;  // bar's right edge from the cell origin
 };
 
+void PrintTo(const CellCase& c, std::ostream* os) { *os << "cell " << c.cell << (c.width == CELL_WIDE ? " wide" : " narrow"); }
+
 class PlayerCell : public PlayerScreen, public ::testing::WithParamInterface<CellCase> {};
 
 TEST_P(PlayerCell, MarkDrawsTheBarAndUnmarkLeavesOnlyTheName) {
@@ -172,7 +180,11 @@ INSTANTIATE_TEST_SUITE_P(Cells, PlayerCell,
                                            CellCase{4, CELL_WIDE, 104}, CellCase{4, CELL_NARROW, 94},
                                            CellCase{57, CELL_NARROW, 94},
                                            CellCase{99, CELL_WIDE, 104},
-                                           CellCase{99, CELL_NARROW, 94}));
+                                           CellCase{99, CELL_NARROW, 94}),
+                         [](const auto& info) {
+                             return "Cell" + std::to_string(info.param.cell) +
+                                    (info.param.width == CELL_WIDE ? "Wide" : "Narrow");
+                         });
 
 TEST_F(PlayerScreen, PlayRowMarkAndUnmark) {
     for (int16_t row : {0, 31}) {

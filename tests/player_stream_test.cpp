@@ -73,6 +73,8 @@ struct SizeCase {
     size_t bytes;  // 0: the whole fixture
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.what; }
+
 class StreamSizes : public Stream, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(StreamSizes, DecoderGetsTheResetZerosThenTheWholeFile) {
