@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/audio.h"
 #include "support/board_log.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -19,20 +20,6 @@ using support::parse_board_log;
 using support::read_file;
 using support::run_process;
 using support::TempDir;
-
-// Sign changes of the left channel, zeros skipped.
-int zero_crossings(const support::Wav& wav) {
-    int crossings = 0, last_sign = 0;
-    for (size_t i = 0; i < wav.samples.size(); i += wav.channels) {
-        int v = wav.samples[i];
-        int sign = v > 0 ? 1 : v < 0 ? -1 : 0;
-        if (sign != 0) {
-            if (last_sign != 0 && sign != last_sign) ++crossings;
-            last_sign = sign;
-        }
-    }
-    return crossings;
-}
 
 // "T W 378 07" lines of a wire log.
 struct WireAccess {
@@ -97,11 +84,10 @@ TEST(Tonprobe, SendsTheSineTestAroundFiveSecondsOfTone) {
     ASSERT_GT(wav.rate, 0u);
     double seconds = double(wav.frames()) / wav.rate;
     EXPECT_NEAR(seconds, 5.0, 0.05);
-    // 1000 Hz: two crossings a cycle.
-    EXPECT_NEAR(zero_crossings(wav), 10000, 100);
-    int16_t peak = 0;
-    for (int16_t s : wav.samples) peak = std::max<int16_t>(peak, s);
-    EXPECT_GT(peak, 4000);
+    // 1000 Hz for five seconds.
+    std::vector<int16_t> left = support::channel(wav.samples, 0);
+    EXPECT_NEAR(double(support::rising_crossings(left, 0, left.size())), 5000, 50);
+    EXPECT_GT(support::peak(left, 0, left.size()), 4000);
 }
 
 const std::string pass_cp866 = "\x92\xA5\xE1\xE2 \xE7\xE2\xA5\xAD\xA8\xEF SCI \xAF\xE0\xAE\xA9\xA4\xA5\xAD";
