@@ -11,6 +11,7 @@
 #include <vector>
 #include "gfx/fonts.h"
 #include "support/files.h"
+#include "support/fixtures.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/wav.h"
@@ -138,7 +139,7 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     // Drive D: a directory first in the listing (a leaked Enter would open it)
     // and a stream of known format long enough to watch it play.
     std::string song;
-    for (int i = 0; i < 5; ++i) song += support::read_file(std::string(KUVO_FIXTURES) + "/stereo-44k-128.mp3");
+    for (int i = 0; i < 5; ++i) song += support::fixture("stereo-44k-128.mp3");
     dir.file("d/SUB/X.TXT", "x");
     dir.file("d/SONG.MP3", song);
     dir.dir("cap");
