@@ -165,7 +165,9 @@ TEST(KeyScriptLoad, OnlyARegularFileOfSensibleSize) {
         std::string error;
         EXPECT_EQ(app::load_key_script("@" + c.path, &script, &error), c.error.empty()) << c.path;
         EXPECT_EQ(error, c.error);
-        if (c.error.empty()) EXPECT_EQ(script.actions.size(), 2u) << "the last step is read";
+        if (c.error.empty()) {
+            EXPECT_EQ(script.actions.size(), 2u) << "the last step is read";
+        }
     }
 }
 

@@ -96,7 +96,9 @@ TEST_F(HostFilesTest, SeekFromTheEnd) {
         pc::FILE* f = pc::fopen(c.name, "rb");
         ASSERT_NE(f, nullptr) << c.name;
         std::string expected = bytes(c.size);
-        if (c.size > 0) ASSERT_EQ(pc::fgetc(f), (unsigned char)expected[0]);
+        if (c.size > 0) {
+            ASSERT_EQ(pc::fgetc(f), (unsigned char)expected[0]);
+        }
         int32_t before = pc::ftell(f);
         if (c.seeks) {
             EXPECT_EQ(pc::fseek(f, -128, pc::FROM_END), 0) << c.name;
@@ -105,7 +107,7 @@ TEST_F(HostFilesTest, SeekFromTheEnd) {
         } else {
             EXPECT_NE(pc::fseek(f, -128, pc::FROM_END), 0) << c.name;
             EXPECT_EQ(pc::ftell(f), before) << c.name;
-            int next = c.size > 1 ? (unsigned char)expected[1] : pc::END_OF_FILE;
+            int next = c.size > 1 ? int((unsigned char)expected[1]) : int(pc::END_OF_FILE);
             EXPECT_EQ(pc::fgetc(f), next) << c.name;
         }
         EXPECT_EQ(pc::ferror(f), 0) << c.name;
