@@ -7,7 +7,7 @@ namespace app {
 KeyScriptRunner::KeyScriptRunner(vpc::Machine& machine, KeyScript script)
     : machine_(machine), script_(std::move(script)) {
     timer_ = machine_.clock().add_timer(&KeyScriptRunner::fire, this);
-    if (!done()) machine_.clock().arm(timer_, script_.actions[0].at_us);
+    if (!done()) timer_.arm(script_.actions[0].at_us);
 }
 
 // From inside the callback: an action already due waits one microsecond, so
@@ -15,7 +15,7 @@ KeyScriptRunner::KeyScriptRunner(vpc::Machine& machine, KeyScript script)
 void KeyScriptRunner::arm_next(uint64_t now_us) {
     if (done()) return;
     uint64_t at = script_.actions[next_].at_us;
-    machine_.clock().arm(timer_, at > now_us ? at : now_us + 1);
+    timer_.arm(at > now_us ? at : now_us + 1);
 }
 
 void KeyScriptRunner::fire(void* context, uint64_t now_us) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <stddef.h>
 #include "app/key_script.h"
+#include "vpc/virtual_clock.h"
 
 namespace vpc {
 class Machine;
@@ -11,7 +12,7 @@ namespace app {
 
 class KeyScriptRunner {
 public:
-    // Arms the machine's clock for the first action; the runner must outlive the run.
+    // Arms the machine's clock for the first action; the timer goes with the runner.
     KeyScriptRunner(vpc::Machine& machine, KeyScript script);
     KeyScriptRunner(const KeyScriptRunner&) = delete;
     KeyScriptRunner& operator=(const KeyScriptRunner&) = delete;
@@ -26,7 +27,7 @@ private:
     vpc::Machine& machine_;
     KeyScript script_;
     size_t next_ = 0;
-    int timer_ = -1;
+    vpc::Clock::Timer timer_;
 };
 
 }  // namespace app

@@ -39,14 +39,13 @@ StopOnSignal::~StopOnSignal() {
 int StopOnSignal::caught() const { return caught_signal; }
 
 void StopOnSignal::watch(vpc::Machine& machine) {
-    machine_ = &machine;
     timer_ = machine.clock().add_timer(&StopOnSignal::check, this, machine.clock().now() + check_period_us);
 }
 
 void StopOnSignal::check(void* context, uint64_t now_us) {
     auto* self = static_cast<StopOnSignal*>(context);
     if (caught_signal) throw vpc::RunStopped{};
-    self->machine_->clock().arm(self->timer_, now_us + check_period_us);
+    self->timer_.arm(now_us + check_period_us);
 }
 
 }  // namespace app

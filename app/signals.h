@@ -5,6 +5,7 @@
 #pragma once
 #include <signal.h>
 #include <stdint.h>
+#include "vpc/virtual_clock.h"
 
 namespace vpc {
 class Machine;
@@ -21,7 +22,7 @@ public:
     StopOnSignal& operator=(const StopOnSignal&) = delete;
 
     // Arms a timer on the machine's clock that ends the run (vpc::RunStopped)
-    // once a signal has come; the watcher must outlive the run.
+    // once a signal has come; the timer goes with the watcher.
     void watch(vpc::Machine& machine);
 
     // The signal that came, 0 if none.
@@ -33,8 +34,7 @@ private:
     static void check(void* self, uint64_t now_us);
 
     struct sigaction old_int_{}, old_term_{};
-    vpc::Machine* machine_ = nullptr;
-    int timer_ = -1;
+    vpc::Clock::Timer timer_;
 };
 
 }  // namespace app

@@ -279,7 +279,7 @@ void Window::toggle_recording() {
 
 void Window::pump(void* context, uint64_t now_us) {
     auto* self = static_cast<Window*>(context);
-    self->machine_->clock().arm(self->timer_, now_us + pump_interval_us);
+    self->timer_.arm(now_us + pump_interval_us);
     uint64_t wall = SDL_GetTicks64();
     if (wall - self->last_pump_ms_ < min_wall_interval_ms) return;
     self->last_pump_ms_ = wall;

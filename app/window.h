@@ -14,6 +14,7 @@
 #include "app/key_router.h"
 #include "app/stream_watch.h"
 #include "vpc/keyboard.h"
+#include "vpc/virtual_clock.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -96,7 +97,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     vpc::Machine* machine_ = nullptr;
-    int timer_ = -1;
+    vpc::Clock::Timer timer_;
     uint64_t last_pump_ms_ = 0;
     uint64_t last_frame_ms_ = 0;
     uint64_t last_title_ms_ = 0;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/pc.h"
@@ -24,21 +26,19 @@ vpc::MachineConfig none_port() {
 TEST(Clock, TimersFireAtTheirOwnTimesDuringADelay) {
     vpc::Machine machine(none_port());
     struct Record {
-        explicit Record(vpc::Clock* c) : clock(c) {}
-        vpc::Clock* clock;
-        int id = -1;
+        vpc::Clock::Timer timer;
         uint64_t period = 0;
         std::vector<uint64_t> fired;
     };
-    Record once(&machine.clock()), periodic(&machine.clock());
+    Record once, periodic;
     periodic.period = 1000;
     auto callback = [](void* context, uint64_t now) {
         auto* r = static_cast<Record*>(context);
         r->fired.push_back(now);
-        if (r->period) r->clock->arm(r->id, now + r->period);
+        if (r->period) r->timer.arm(now + r->period);
     };
-    once.id = machine.clock().add_timer(callback, &once, 1500);
-    periodic.id = machine.clock().add_timer(callback, &periodic, 1000);
+    once.timer = machine.clock().add_timer(callback, &once, 1500);
+    periodic.timer = machine.clock().add_timer(callback, &periodic, 1000);
 
     machine.delay(5);
     EXPECT_EQ(machine.clock().now(), 5000u);
@@ -54,7 +54,7 @@ TEST(Clock, TimersFireAtTheirOwnTimesDuringADelay) {
 TEST(Clock, ATimerThatStopsTheRunLeavesTheClockUsable) {
     vpc::Machine machine(none_port());
     int fired = 0;
-    int id = machine.clock().add_timer(
+    vpc::Clock::Timer timer = machine.clock().add_timer(
         [](void* context, uint64_t) {
             ++*static_cast<int*>(context);
             throw vpc::RunStopped{};
@@ -64,17 +64,54 @@ TEST(Clock, ATimerThatStopsTheRunLeavesTheClockUsable) {
     EXPECT_EQ(machine.clock().now(), 2000u);  // stopped where the timer fired
     machine.delay(10);                         // disarmed: does not fire again
     EXPECT_EQ(fired, 1);
-    machine.clock().arm(id, machine.clock().now() + 1);
+    timer.arm(machine.clock().now() + 1);
     EXPECT_THROW(machine.delay(1), vpc::RunStopped);
     EXPECT_EQ(fired, 2);
 }
 
-TEST(Clock, TimerTableIsBounded) {
+void count_firing(void* context, uint64_t) { ++*static_cast<int*>(context); }
+
+TEST(Clock, ATimerGoesWithItsHandle) {
     vpc::Clock clock;
-    auto nothing = [](void*, uint64_t) {};
-    for (int i = 0; i < vpc::Clock::max_timers; ++i) clock.add_timer(nothing, nullptr);
-    EXPECT_THROW(clock.add_timer(nothing, nullptr), std::logic_error);
-    EXPECT_THROW(clock.arm(vpc::Clock::max_timers, 0), std::logic_error);
+    int fired = 0;
+    vpc::Clock::Timer first = clock.add_timer(count_firing, &fired, 1000);
+    vpc::Clock::Timer moved = std::move(first);  // the timer follows its handle
+    EXPECT_FALSE(first);
+    EXPECT_THROW(first.arm(0), std::logic_error);
+    clock.pass(1500);
+    EXPECT_EQ(fired, 1);
+
+    moved.arm(2000);
+    moved = vpc::Clock::Timer();  // dropped while armed: never fires
+    clock.pass(1000);
+    EXPECT_EQ(fired, 1);
+
+    moved = clock.add_timer(count_firing, &fired, 2600);
+    moved = clock.add_timer(count_firing, &fired, 2700);  // the one it held goes
+    clock.pass(1000);
+    EXPECT_EQ(fired, 2);
+}
+
+TEST(Clock, TimerTableIsBoundedAndReusesFreedPlaces) {
+    vpc::Clock clock;
+    std::vector<vpc::Clock::Timer> timers;
+    for (int i = 0; i < vpc::Clock::max_timers; ++i) timers.push_back(clock.add_timer(count_firing, nullptr));
+    EXPECT_THROW((void)clock.add_timer(count_firing, nullptr), std::logic_error);
+    int fired = 0;
+    timers[2] = vpc::Clock::Timer();
+    timers[2] = clock.add_timer(count_firing, &fired, 10);
+    timers.pop_back();
+    timers.push_back(clock.add_timer(count_firing, &fired, 20));
+    clock.pass(30);
+    EXPECT_EQ(fired, 2);
+}
+
+TEST(Clock, HandlesMayOutliveTheirClock) {
+    auto clock = std::make_unique<vpc::Clock>();
+    clock->set_realtime(true);  // its own pacing timer goes with it too
+    vpc::Clock::Timer timer = clock->add_timer(count_firing, nullptr, 5);
+    clock.reset();
+    EXPECT_FALSE(timer);
 }
 
 TEST(Clock, RealtimeDelayStillEndsAtItsVirtualTime) {

@@ -232,9 +232,9 @@ private:
             if (s.l == 1 && s.k == tap->entry_ && s.fp && pc::feof(s.fp)) {
                 tap->rig_.hold(tap->scan_);
                 tap->pressed_at_ = now;
-                tap->rig_.machine().clock().arm(tap->timer_, now + 30000);
+                tap->timer_.arm(now + 30000);
             } else {
-                tap->rig_.machine().clock().arm(tap->timer_, now + 1000);
+                tap->timer_.arm(now + 1000);
             }
         } else {
             tap->rig_.hold((uint8_t)(tap->scan_ | 0x80));
@@ -243,7 +243,7 @@ private:
     PlayerRig& rig_;
     int16_t entry_;
     uint8_t scan_;
-    int timer_ = -1;
+    vpc::Clock::Timer timer_;
     uint64_t pressed_at_ = 0;
 };
 

@@ -32,14 +32,14 @@ const MachineConfig& checked(const MachineConfig& config) {
     return config;
 }
 
+}  // namespace
+
 // Keeps audio flowing while the program sits in a long delay.
-void sync_board(void* self, uint64_t now_us) {
+void Machine::sync_board(void* self, uint64_t now_us) {
     Machine& machine = *static_cast<Machine*>(self);
     machine.board()->sync(now_us);
-    machine.clock().arm(machine.board_sync_timer(), now_us + board_sync_period_us);
+    machine.board_sync_.arm(now_us + board_sync_period_us);
 }
-
-}  // namespace
 
 Machine::Machine(const MachineConfig& config)
     : config_(checked(config)),
@@ -53,7 +53,7 @@ Machine::Machine(const MachineConfig& config)
     clock_.set_realtime(config.realtime);
     if (config.port != PortKind::External) clock_.set_pace_slice(pace_slice_us);
     if (config.realtime && board_)
-        board_sync_timer_ = clock_.add_timer(&sync_board, this, board_sync_period_us);
+        board_sync_ = clock_.add_timer(&sync_board, this, board_sync_period_us);
 }
 
 Machine::~Machine() = default;

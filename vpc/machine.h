@@ -105,13 +105,12 @@ public:
     }
     // Hands the held data-port writes to the port, each at its own time.
     [[gnu::noinline]] void flush_held();
-    int board_sync_timer() const { return board_sync_timer_; }
 
 private:
     void log_wire(char direction, uint16_t port, uint8_t value, uint64_t t);
     [[gnu::noinline]] void out_now(uint16_t port, uint8_t value);
     void open_run(uint8_t first);
-
+    static void sync_board(void* self, uint64_t now_us);
 
     MachineConfig config_;
     Clock clock_;
@@ -123,7 +122,7 @@ private:
     std::unique_ptr<Drives> drives_;
     std::unique_ptr<vs1001::Board> board_;
     ParallelPort lpt_;
-    int board_sync_timer_ = -1;
+    Clock::Timer board_sync_;
     bool finished_ = false;
     std::string console_tail_;
 

@@ -31,23 +31,29 @@ void Clock::pass(uint64_t us) {
     if (now_ >= next_) fire();
 }
 
-int Clock::add_timer(Callback callback, void* context, uint64_t at) {
-    if (count_ == max_timers) throw std::logic_error("vpc::Clock: too many timers");
-    int id = count_++;
-    timers_[id] = Timer{callback, context, never};
-    arm(id, at);
-    return id;
+Clock::~Clock() {
+    for (Slot& slot : slots_)
+        if (slot.handle) slot.handle->clock_ = nullptr;
 }
 
-void Clock::arm(int timer, uint64_t at) {
-    if (timer < 0 || timer >= count_) throw std::logic_error("vpc::Clock: no such timer");
-    timers_[timer].at = at;
+Clock::Timer Clock::add_timer(Callback callback, void* context, uint64_t at) {
+    for (int i = 0; i < max_timers; ++i) {
+        if (slots_[i].handle) continue;
+        Timer timer(this, i);
+        slots_[i] = Slot{callback, context, never, &timer};
+        arm(i, at);
+        return timer;  // the move points the slot at the caller's handle
+    }
+    throw std::logic_error("vpc::Clock: too many timers");
+}
+
+void Clock::arm(int slot, uint64_t at) {
+    slots_[slot].at = at;
     recompute();
 }
 
 void Clock::fire() {
-    for (int i = 0; i < count_; ++i) {
-        Timer& t = timers_[i];
+    for (Slot& t : slots_) {
         if (t.at > now_) continue;
         // Disarm first: the callback may re-arm, or throw out of the run.
         t.at = never;
@@ -59,20 +65,20 @@ void Clock::fire() {
 
 void Clock::recompute() {
     uint64_t next = never;
-    for (int i = 0; i < count_; ++i)
-        if (timers_[i].at < next) next = timers_[i].at;
+    for (const Slot& slot : slots_)
+        if (slot.at < next) next = slot.at;
     next_ = next;
 }
 
 void Clock::set_realtime(bool on) {
     realtime_ = on;
     if (on) {
-        if (pace_timer_ < 0) pace_timer_ = add_timer(&Clock::pace, this);
+        if (!pace_timer_) pace_timer_ = add_timer(&Clock::pace, this);
         wall_origin_ns_ = wall_ns();
         virtual_origin_us_ = now_;
-        arm(pace_timer_, now_ + pace_period_us);
-    } else if (pace_timer_ >= 0) {
-        arm(pace_timer_, never);
+        pace_timer_.arm(now_ + pace_period_us);
+    } else if (pace_timer_) {
+        pace_timer_.arm(never);
     }
 }
 
@@ -88,7 +94,36 @@ void Clock::pace(void* self, uint64_t now_us) {
         clock.wall_origin_ns_ = wall_ns();
         clock.virtual_origin_us_ = now_us;
     }
-    clock.arm(clock.pace_timer_, now_us + std::max(pace_period_us, clock.max_slice_us_));
+    clock.pace_timer_.arm(now_us + std::max(pace_period_us, clock.max_slice_us_));
+}
+
+Clock::Timer::Timer(Timer&& other) noexcept : clock_(other.clock_), slot_(other.slot_) {
+    if (clock_) clock_->slots_[slot_].handle = this;
+    other.clock_ = nullptr;
+}
+
+Clock::Timer& Clock::Timer::operator=(Timer&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    clock_ = other.clock_;
+    slot_ = other.slot_;
+    if (clock_) clock_->slots_[slot_].handle = this;
+    other.clock_ = nullptr;
+    return *this;
+}
+
+Clock::Timer::~Timer() { release(); }
+
+void Clock::Timer::arm(uint64_t at) {
+    if (!clock_) throw std::logic_error("vpc::Clock: arming an empty timer handle");
+    clock_->arm(slot_, at);
+}
+
+void Clock::Timer::release() {
+    if (!clock_) return;
+    clock_->slots_[slot_] = Slot{};
+    clock_->recompute();
+    clock_ = nullptr;
 }
 
 }  // namespace vpc

@@ -12,6 +12,34 @@ public:
     static constexpr uint64_t never = UINT64_MAX;
     static constexpr int max_timers = 6;
 
+    // A timer on the clock, removed when its handle goes. Move-only; an
+    // empty handle (default, or moved from) holds no timer.
+    class Timer {
+    public:
+        Timer() = default;
+        Timer(Timer&& other) noexcept;
+        Timer& operator=(Timer&& other) noexcept;
+        ~Timer();
+
+        // Fires once when the clock reaches `at` (never: disarmed). Arming an
+        // empty handle is a logic error.
+        void arm(uint64_t at);
+        explicit operator bool() const { return clock_ != nullptr; }
+
+    private:
+        friend class Clock;
+        Timer(Clock* clock, int slot) : clock_(clock), slot_(slot) {}
+        void release();
+
+        Clock* clock_ = nullptr;
+        int slot_ = -1;
+    };
+
+    Clock() = default;
+    ~Clock();  // handles still held then become empty
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
+
     uint64_t now() const { return now_; }
     // When the next timer fires; nothing fires before.
     uint64_t next_due() const { return next_; }
@@ -26,10 +54,10 @@ public:
     // way, not all at the end, so a key pressed during a wait lands when it should.
     void pass(uint64_t us);
 
-    // A timer fires once when the clock reaches `at`; its callback may re-arm it
-    // or throw to end the run. At most max_timers; one more is a logic error.
-    int add_timer(Callback callback, void* context, uint64_t at = never);
-    void arm(int timer, uint64_t at);
+    // A timer fires once when the clock reaches `at`; its callback may re-arm
+    // it or throw to end the run. At most max_timers at once; one more is a
+    // logic error.
+    [[nodiscard]] Timer add_timer(Callback callback, void* context, uint64_t at = never);
 
     // Realtime: virtual time is held back to the wall clock by sleeping.
     void set_realtime(bool on);
@@ -42,20 +70,21 @@ public:
     void set_pace_slice(uint64_t us) { max_slice_us_ = us; }
 
 private:
+    void arm(int slot, uint64_t at);
     void fire();
     void recompute();
 
-    struct Timer {
+    struct Slot {
         Callback callback = nullptr;
         void* context = nullptr;
         uint64_t at = never;
+        Timer* handle = nullptr;  // null: free
     };
     uint64_t now_ = 0;
     uint64_t next_ = never;
-    Timer timers_[max_timers];
-    int count_ = 0;
+    Slot slots_[max_timers];
     bool realtime_ = false;
-    int pace_timer_ = -1;
+    Timer pace_timer_;
     uint64_t max_slice_us_ = 0;
     int64_t wall_origin_ns_ = 0;
     uint64_t virtual_origin_us_ = 0;

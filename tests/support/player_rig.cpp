@@ -39,6 +39,7 @@ vpc::MachineConfig Config(const std::string& drive_d, const RigOptions& options,
 
 struct PlayerRig::Later {
     std::function<void()> action;
+    vpc::Clock::Timer timer;
     static void Fire(void* context, uint64_t) {
         auto* later = static_cast<Later*>(context);
         auto action = std::move(later->action);
@@ -85,7 +86,7 @@ uint64_t PlayerRig::keys(const std::string& script) {
 void PlayerRig::at(uint32_t ms, std::function<void()> action) {
     auto later = std::make_unique<Later>();
     later->action = std::move(action);
-    machine_->clock().add_timer(Later::Fire, later.get(), machine_->clock().now() + 1000ull * ms);
+    later->timer = machine_->clock().add_timer(Later::Fire, later.get(), machine_->clock().now() + 1000ull * ms);
     later_.push_back(std::move(later));
 }
 
