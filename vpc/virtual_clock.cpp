@@ -71,7 +71,6 @@ void Clock::recompute() {
 }
 
 void Clock::set_realtime(bool on) {
-    realtime_ = on;
     if (on) {
         if (!pace_timer_) pace_timer_ = add_timer(&Clock::pace, this);
         wall_origin_ns_ = wall_ns();

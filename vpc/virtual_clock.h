@@ -61,7 +61,6 @@ public:
 
     // Realtime: virtual time is held back to the wall clock by sleeping.
     void set_realtime(bool on);
-    bool realtime() const { return realtime_; }
     // How much virtual time runs between two looks at the wall clock (and so
     // how far ahead of it the program may get before it sleeps). Each wake-up
     // costs the host far more than the program's busy polling between two, so
@@ -83,7 +82,6 @@ private:
     uint64_t now_ = 0;
     uint64_t next_ = never;
     Slot slots_[max_timers];
-    bool realtime_ = false;
     Timer pace_timer_;
     uint64_t max_slice_us_ = 0;
     int64_t wall_origin_ns_ = 0;
