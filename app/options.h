@@ -3,7 +3,7 @@
 #include <stdint.h>
 #include <string>
 #include <vector>
-#include "vpc/parallel_port.h"
+#include "vpc/port_kind.h"
 
 namespace app {
 

@@ -3,9 +3,9 @@
 
 namespace app {
 
-std::unique_ptr<vpc::ExternalPort> open_port(const PortChoice& choice, std::string* error) {
+std::unique_ptr<vpc::LptDevice> open_port(const PortChoice& choice, std::string* error) {
     std::string why;
-    std::unique_ptr<vpc::ExternalPort> port;
+    std::unique_ptr<vpc::LptDevice> port;
     if (choice.real == PortChoice::Real::Ppdev)
         port = vpc::open_real_port(vpc::RealPortKind::Ppdev, choice.device, &why);
     else

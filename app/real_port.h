@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 #include "app/options.h"
-#include "vpc/external_port.h"
+#include "vpc/lpt_device.h"
 
 namespace app {
 
 // Null with the reason (naming the device) when the port cannot be used.
-std::unique_ptr<vpc::ExternalPort> open_port(const PortChoice& choice, std::string* error);
+std::unique_ptr<vpc::LptDevice> open_port(const PortChoice& choice, std::string* error);
 
 }  // namespace app

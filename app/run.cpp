@@ -71,7 +71,7 @@ int Harness::go() {
     if (!vpc::Drives::usable_directory(options_.drive_d, &error)) throw Failure{"--drive-d " + error};
 
     const PortChoice& port = options_.port_choice;
-    std::unique_ptr<vpc::ExternalPort> external;
+    std::unique_ptr<vpc::LptDevice> external;
     if (port.kind == vpc::PortKind::External) {
         external = open_port(port, &error);
         check(external != nullptr, error);

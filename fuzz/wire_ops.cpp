@@ -101,7 +101,7 @@ private:
     }
 
     void raw_data(uint8_t value) {
-        uint8_t prev = machine_.lpt().read_data();
+        uint8_t prev = machine_.lpt().read_data(machine_.clock().now());
         pc::outportb(LPT_DATA, value);
         if (in_reset_) return;
         // A stray SCI edge may have completed a transfer to any register.

@@ -9,12 +9,14 @@
 
 #include "runtime/pc.h"
 #include "support/attached_machine.h"
+#include "support/fake_port.h"
 #include "support/mem_file.h"
 #include "vpc/machine.h"
 
 namespace {
 
 using support::AttachedMachine;
+using support::FakePort;
 using support::MemFile;
 
 vpc::MachineConfig none_port() {
@@ -161,6 +163,49 @@ TEST(Machine, VirtualBoardLatchesReadBack) {
         machine.out(0x37A, 0xC5);
         EXPECT_EQ(machine.in(0x37A), 0xC5);
     }
+}
+
+// Whatever is plugged in answers; once it goes, the port has nothing on it.
+TEST(ParallelPort, ADeviceThatGoesLeavesNothingConnected) {
+    vpc::ParallelPort port(false);
+    {
+        vpc::vs1001::Board board(false, {});
+        port.plug(board);
+        port.write_data(0x28, 0);
+        EXPECT_EQ(port.read_data(1), 0x28);  // the board leaves the latches to the port
+        EXPECT_EQ(port.read_control(2), 0x01);
+    }
+    {
+        FakePort fake;
+        fake.status = 0x78;
+        port.plug(fake);
+        port.write_data(0x5A, 3);
+        EXPECT_EQ(port.read_status(4), 0x78);
+        EXPECT_EQ(fake.written(0), (std::vector<uint8_t>{0x5A}));
+    }
+    port.write_data(0x12, 5);
+    port.write_control(0x00, 6);
+    EXPECT_EQ(port.read_data(7), 0xFF);
+    EXPECT_EQ(port.read_status(8), 0xFF);
+    EXPECT_EQ(port.read_control(9), 0xFF);
+}
+
+TEST(ParallelPort, ADeviceIsOnOnePortAtATime) {
+    FakePort fake;
+    fake.status = 0x12;
+    auto first = std::make_unique<vpc::ParallelPort>(false);
+    vpc::ParallelPort second(false);
+    first->plug(fake);
+    second.plug(fake);
+    EXPECT_EQ(first->read_status(0), 0xFF);
+    EXPECT_EQ(second.read_status(0), 0x12);
+    first->plug(fake);
+    EXPECT_EQ(second.read_status(0), 0xFF);
+    first.reset();  // the port goes first: the device is free again
+    second.plug(fake);
+    EXPECT_EQ(second.read_status(0), 0x12);
+    second.unplug();
+    EXPECT_EQ(second.read_status(0), 0xFF);
 }
 
 TEST(Machine, KeyboardReadsStopTheRunFromTheGivenTime) {

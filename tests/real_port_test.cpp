@@ -93,14 +93,14 @@ TEST(PpdevPort, RegistersMapToTheirDriverCalls) {
     std::string error;
     auto port = vpc::PpdevPort::claim(::open("/dev/null", O_RDWR), "fake", &FakeDriver::ioctl, &error);
     ASSERT_NE(port, nullptr) << error;
-    port->write(0, 0x5A);
-    port->write(2, 0x0B);
-    port->write(1, 0xFF);  // status is read-only: no call
-    EXPECT_EQ(port->read(0), 0x11);
-    EXPECT_EQ(port->read(1), 0x78);
-    EXPECT_EQ(port->read(2), 0x0C);
+    port->write_data(0x5A, 0);
+    port->write_control(0x0B, 0);
+    // Data and control read back from the port itself, not from the latches.
+    EXPECT_EQ(port->read_data(0x5A, 0), 0x11);
+    EXPECT_EQ(port->read_status(0), 0x78);
+    EXPECT_EQ(port->read_control(0x0B, 0), 0x0C);
     FakeDriver::fail_reads = true;
-    EXPECT_EQ(port->read(1), 0xFF);
+    EXPECT_EQ(port->read_status(0), 0xFF);
     port.reset();
     EXPECT_THAT(FakeDriver::calls,
                 ElementsAre(Pair(PPCLAIM, -1), Pair(PPWDATA, 0x5A), Pair(PPWCONTROL, 0x0B), Pair(PPRDATA, -1),

@@ -39,20 +39,28 @@ std::unique_ptr<IoPort> IoPort::open(uint16_t base, std::string* error, Ioperm i
 
 IoPort::~IoPort() { ioperm_(base_, 3, 0); }
 
-uint8_t IoPort::read(int offset) {
+void IoPort::write_data(uint8_t value, uint64_t) { out(0, value); }
+void IoPort::write_control(uint8_t value, uint64_t) { out(2, value); }
+uint8_t IoPort::read_status(uint64_t) { return in(1); }
+uint8_t IoPort::read_data(uint8_t, uint64_t) { return in(0); }
+uint8_t IoPort::read_control(uint8_t, uint64_t) { return in(2); }
+
+uint8_t IoPort::in(int offset) {
 #ifdef KUVO_HAVE_IOPERM
-    if (offset >= 0 && offset <= 2) return inb(uint16_t(base_ + offset));
-#endif
+    return inb(uint16_t(base_ + offset));
+#else
     (void)offset;
     return 0xFF;
+#endif
 }
 
-void IoPort::write(int offset, uint8_t value) {
+void IoPort::out(int offset, uint8_t value) {
 #ifdef KUVO_HAVE_IOPERM
-    if (offset == 0 || offset == 2) outb(value, uint16_t(base_ + offset));
-#endif
+    outb(value, uint16_t(base_ + offset));
+#else
     (void)offset;
     (void)value;
+#endif
 }
 
 }  // namespace vpc

@@ -4,11 +4,11 @@
 #include <stdint.h>
 #include <memory>
 #include <string>
-#include "vpc/external_port.h"
+#include "vpc/lpt_device.h"
 
 namespace vpc {
 
-class IoPort final : public ExternalPort {
+class IoPort final : public LptDevice {
 public:
     using Ioperm = int (*)(unsigned long from, unsigned long count, int turn_on);
 
@@ -18,11 +18,16 @@ public:
 
     ~IoPort() override;  // gives the ports back
 
-    uint8_t read(int offset) override;
-    void write(int offset, uint8_t value) override;  // the status register is read-only
+    void write_data(uint8_t value, uint64_t now_us) override;
+    void write_control(uint8_t value, uint64_t now_us) override;
+    uint8_t read_status(uint64_t now_us) override;
+    uint8_t read_data(uint8_t latch, uint64_t now_us) override;
+    uint8_t read_control(uint8_t latch, uint64_t now_us) override;
 
 private:
     IoPort(uint16_t base, Ioperm ioperm) : base_(base), ioperm_(ioperm) {}
+    uint8_t in(int offset);
+    void out(int offset, uint8_t value);
     uint16_t base_;
     Ioperm ioperm_;
 };

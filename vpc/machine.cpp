@@ -48,8 +48,10 @@ Machine::Machine(const MachineConfig& config)
       vga_(std::make_unique<Vga>()),
       drives_(std::make_unique<Drives>(config.drive_d)),
       board_(make_board(config)),
-      lpt_(config.port, board_.get(), config.external, config.cold_board),
+      lpt_(config.cold_board),
       batching_(config.batch_ports && config.port == PortKind::Virtual) {
+    if (board_) lpt_.plug(*board_);
+    else if (config.port == PortKind::External) lpt_.plug(*config.external);
     clock_.set_realtime(config.realtime);
     if (config.port != PortKind::External) clock_.set_pace_slice(pace_slice_us);
     if (config.realtime && board_)

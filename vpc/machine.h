@@ -9,7 +9,9 @@
 #include "vpc/virtual_clock.h"
 #include "vpc/drives.h"
 #include "vpc/keyboard.h"
+#include "vpc/lpt_device.h"
 #include "vpc/parallel_port.h"
+#include "vpc/port_kind.h"
 #include "vpc/vga.h"
 #include "vpc/vs1001/board.h"
 
@@ -23,7 +25,7 @@ struct MachineConfig {
     bool realtime = false;
     bool cold_board = false;
     PortKind port = PortKind::Virtual;
-    ExternalPort* external = nullptr;  // PortKind::External; owned by the caller
+    LptDevice* external = nullptr;     // PortKind::External; owned by the caller
     std::string drive_d;               // host directory for drive D; empty: none
 
     // Outputs, owned by the caller; null when not asked for.
@@ -56,9 +58,9 @@ public:
         uint64_t t = clock_.now();
         switch (port) {
         case 0x60: value = keyboard_.read_data(); if (t >= stop_on_keyboard_) throw RunStopped{}; break;
-        case 0x378: value = lpt_.read_data(); break;
+        case 0x378: value = lpt_.read_data(t); break;
         case 0x379: value = lpt_.read_status(t); break;
-        case 0x37A: value = lpt_.read_control(); break;
+        case 0x37A: value = lpt_.read_control(t); break;
         default: value = 0xFF; break;
         }
         if (wire_) log_wire('R', port, value, t);

@@ -4,7 +4,27 @@ namespace vpc {
 
 // The control latch's reset bit: high on a warm PC (the board runs, out of
 // reset), low from a cold start.
-ParallelPort::ParallelPort(PortKind kind, vs1001::Board* board, ExternalPort* external, bool cold)
-    : kind_(kind), board_(board), external_(external), control_(cold ? 0x00 : 0x01) {}
+ParallelPort::ParallelPort(bool cold) : control_(cold ? 0x00 : 0x01) {}
+
+ParallelPort::~ParallelPort() { unplug(); }
+
+void ParallelPort::plug(LptDevice& device) {
+    if (&device == socket_.device) return;
+    unplug();
+    if (device.socket_) device.socket_->empty();
+    device.socket_ = &socket_;
+    socket_.device = &device;
+}
+
+void ParallelPort::plug(vs1001::Board& board) {
+    plug(static_cast<LptDevice&>(board));
+    socket_.board = &board;
+}
+
+void ParallelPort::unplug() {
+    if (socket_.device == &socket_.nothing) return;
+    socket_.device->socket_ = nullptr;
+    socket_.empty();
+}
 
 }  // namespace vpc

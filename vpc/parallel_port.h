@@ -1,62 +1,64 @@
-// LPT1 at 0x378: the data and control latches of the PC's port, and whatever
-// hangs on it: the virtual decoder board, nothing (every register reads 0xFF),
-// or a real port.
+// LPT1 at 0x378: the data and control latches of the PC's port, and the one
+// device plugged into it (nothing, until one is).
 #pragma once
 #include <stdint.h>
-#include "vpc/external_port.h"
+#include "vpc/lpt_device.h"
 #include "vpc/vs1001/board.h"
 
 namespace vpc {
 
-enum class PortKind { Virtual, None, External };
-
 class ParallelPort {
 public:
-    ParallelPort(PortKind kind, vs1001::Board* board, ExternalPort* external, bool cold);
+    explicit ParallelPort(bool cold);
+    ~ParallelPort();  // the device is left unplugged
+    ParallelPort(const ParallelPort&) = delete;
+    ParallelPort& operator=(const ParallelPort&) = delete;
 
-    uint8_t read_data() const {
-        if (kind_ == PortKind::Virtual) return data_;
-        if (kind_ == PortKind::None) return 0xFF;
-        return external_->read(0);
-    }
-    uint8_t read_status(uint64_t now_us) {
-        if (kind_ == PortKind::Virtual) return board_->read_status(now_us);
-        if (kind_ == PortKind::None) return 0xFF;
-        return external_->read(1);
-    }
-    uint8_t read_control() const {
-        if (kind_ == PortKind::Virtual) return control_;
-        if (kind_ == PortKind::None) return 0xFF;
-        return external_->read(2);
-    }
+    // One device at a time: plugging one in unplugs the one before, and takes
+    // it out of any other port.
+    void plug(LptDevice& device);
+    void plug(vs1001::Board& board);
+    void unplug();
+
+    // The board's handlers are called directly, the inline data write and the
+    // runs of held writes among them; other devices through the interface.
     void write_data(uint8_t value, uint64_t now_us) {
         data_ = value;
-        if (kind_ == PortKind::Virtual) board_->write_data(value, now_us);
-        else if (kind_ == PortKind::External) external_->write(0, value);
+        if (socket_.board) socket_.board->write_data(value, now_us);
+        else socket_.device->write_data(value, now_us);
     }
     // Data writes one after another, `step_us` apart.
     void write_data_run(const uint16_t* values, int count, uint64_t now_us, uint64_t step_us) {
         data_ = uint8_t(values[count - 1]);
-        if (kind_ == PortKind::Virtual) {
-            board_->write_data_run(values, count, now_us, step_us);
-        } else if (kind_ == PortKind::External) {
-            for (int i = 0; i < count; ++i) external_->write(0, uint8_t(values[i]));
+        if (socket_.board) {
+            socket_.board->write_data_run(values, count, now_us, step_us);
+        } else {
+            for (int i = 0; i < count; ++i)
+                socket_.device->write_data(uint8_t(values[i]), now_us + uint64_t(i) * step_us);
         }
     }
     void write_control(uint8_t value, uint64_t now_us) {
         control_ = value;
-        if (kind_ == PortKind::Virtual) board_->write_control(value, now_us);
-        else if (kind_ == PortKind::External) external_->write(2, value);
+        if (socket_.board) socket_.board->write_control(value, now_us);
+        else socket_.device->write_control(value, now_us);
+    }
+    uint8_t read_status(uint64_t now_us) {
+        if (socket_.board) return socket_.board->read_status(now_us);
+        return socket_.device->read_status(now_us);
+    }
+    uint8_t read_data(uint64_t now_us) {
+        if (socket_.board) return socket_.board->read_data(data_, now_us);
+        return socket_.device->read_data(data_, now_us);
+    }
+    uint8_t read_control(uint64_t now_us) {
+        if (socket_.board) return socket_.board->read_control(control_, now_us);
+        return socket_.device->read_control(control_, now_us);
     }
 
-    PortKind kind() const { return kind_; }
-
 private:
-    PortKind kind_;
-    vs1001::Board* board_;
-    ExternalPort* external_;
     uint8_t data_ = 0;
     uint8_t control_;
+    LptSocket socket_;
 };
 
 }  // namespace vpc

@@ -40,23 +40,21 @@ PpdevPort::~PpdevPort() {
     ::close(fd_);
 }
 
-uint8_t PpdevPort::read(int offset) {
-    unsigned long request;
-    switch (offset) {
-    case 0: request = PPRDATA; break;
-    case 1: request = PPRSTATUS; break;
-    case 2: request = PPRCONTROL; break;
-    default: return 0xFF;
-    }
+void PpdevPort::write_data(uint8_t value, uint64_t) { write(PPWDATA, value); }
+void PpdevPort::write_control(uint8_t value, uint64_t) { write(PPWCONTROL, value); }
+uint8_t PpdevPort::read_status(uint64_t) { return read(PPRSTATUS); }
+uint8_t PpdevPort::read_data(uint8_t, uint64_t) { return read(PPRDATA); }
+uint8_t PpdevPort::read_control(uint8_t, uint64_t) { return read(PPRCONTROL); }
+
+uint8_t PpdevPort::read(unsigned long request) {
     unsigned char value = 0xFF;
     if (ioctl_(fd_, request, &value) != 0) return 0xFF;
     return value;
 }
 
-void PpdevPort::write(int offset, uint8_t value) {
+void PpdevPort::write(unsigned long request, uint8_t value) {
     unsigned char v = value;
-    if (offset == 0) ioctl_(fd_, PPWDATA, &v);
-    else if (offset == 2) ioctl_(fd_, PPWCONTROL, &v);
+    ioctl_(fd_, request, &v);
 }
 
 }  // namespace vpc

@@ -5,11 +5,11 @@
 #include <stdint.h>
 #include <memory>
 #include <string>
-#include "vpc/external_port.h"
+#include "vpc/lpt_device.h"
 
 namespace vpc {
 
-class PpdevPort final : public ExternalPort {
+class PpdevPort final : public LptDevice {
 public:
     using Ioctl = int (*)(int fd, unsigned long request, void* argument);
 
@@ -23,14 +23,18 @@ public:
 
     ~PpdevPort() override;  // releases the port and closes the device
 
-    // 0 data, 1 status (read-only), 2 control. The driver keeps only the four
-    // control lines of a control write. A failing read gives 0xFF, the value
-    // of a port with nothing on it.
-    uint8_t read(int offset) override;
-    void write(int offset, uint8_t value) override;
+    // The driver keeps only the four control lines of a control write. A
+    // failing read gives 0xFF, the value of a port with nothing on it.
+    void write_data(uint8_t value, uint64_t now_us) override;
+    void write_control(uint8_t value, uint64_t now_us) override;
+    uint8_t read_status(uint64_t now_us) override;
+    uint8_t read_data(uint8_t latch, uint64_t now_us) override;
+    uint8_t read_control(uint8_t latch, uint64_t now_us) override;
 
 private:
     PpdevPort(int fd, Ioctl ioctl) : fd_(fd), ioctl_(ioctl) {}
+    uint8_t read(unsigned long request);
+    void write(unsigned long request, uint8_t value);
     int fd_;
     Ioctl ioctl_;
 };

@@ -5,7 +5,7 @@
 
 namespace vpc {
 
-std::unique_ptr<ExternalPort> open_real_port(RealPortKind kind, const std::string& device, std::string* error) {
+std::unique_ptr<LptDevice> open_real_port(RealPortKind kind, const std::string& device, std::string* error) {
     if (kind == RealPortKind::Ppdev) return PpdevPort::open(device, error);
     return IoPort::open(0x378, error);
 }

@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
-#include "vpc/external_port.h"
+#include "vpc/lpt_device.h"
 
 namespace vpc {
 
@@ -11,6 +11,6 @@ enum class RealPortKind { Ppdev, Io };
 
 // Null, with a one-line `error` naming the device (or the ports) and the
 // reason, when the port cannot be used. `device` is for ppdev only.
-std::unique_ptr<ExternalPort> open_real_port(RealPortKind kind, const std::string& device, std::string* error);
+std::unique_ptr<LptDevice> open_real_port(RealPortKind kind, const std::string& device, std::string* error);
 
 }  // namespace vpc

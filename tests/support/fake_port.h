@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vpc/external_port.h"
+#include "vpc/lpt_device.h"
 
 namespace support {
 
@@ -24,7 +24,7 @@ std::string to_string(const std::vector<PortAccess>& accesses);
 
 // Data and control read back their latches; status reads come from the
 // answer queue, then `status`.
-class FakePort : public vpc::ExternalPort {
+class FakePort : public vpc::LptDevice {
 public:
     uint8_t data = 0x00;
     uint8_t control = 0x01;
@@ -35,13 +35,18 @@ public:
     // most significant bit first, each bit complemented on status bit 6.
     void answer_register(uint16_t value);
 
-    uint8_t read(int offset) override;
-    void write(int offset, uint8_t value) override;
+    void write_data(uint8_t value, uint64_t) override { write(0, value); }
+    void write_control(uint8_t value, uint64_t) override { write(2, value); }
+    uint8_t read_status(uint64_t) override { return read(1); }
+    uint8_t read_data(uint8_t, uint64_t) override { return read(0); }
+    uint8_t read_control(uint8_t, uint64_t) override { return read(2); }
 
     int count(char op, int offset) const;
     std::vector<uint8_t> written(int offset) const;
 
 private:
+    uint8_t read(int offset);
+    void write(int offset, uint8_t value);
     std::deque<uint8_t> answers_;
 };
 

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <memory>
 
+#include "vpc/lpt_device.h"
 #include "vpc/vs1001/board_status.h"
 #include "vpc/vs1001/registers.h"
 #include "vpc/vs1001/sdi_receiver.h"
@@ -24,18 +25,17 @@ struct BoardOutputs {
     AudioSink* audio = nullptr;
 };
 
-class Board {
+// Final, so the port's calls through a Board pointer need no table look-up.
+class Board final : public LptDevice {
 public:
     // cold: held in reset at power-on values until the reset line is raised.
     Board(bool cold, const BoardOutputs& outputs);
-    ~Board();
-    Board(const Board&) = delete;
-    Board& operator=(const Board&) = delete;
+    ~Board() override;
 
     // The three handlers facing the bus, with levels as the PC port sees them.
     // A stream byte is eighteen data-port writes, so the common write (SDI
     // lines only, no waveform, out of reset) is decoded here inline.
-    void write_data(uint8_t value, uint64_t now_us) {
+    void write_data(uint8_t value, uint64_t now_us) override {
         uint8_t prev = port_;
         port_ = value;
         if (!quiet_ || ((prev ^ value) & sci_lines)) {
@@ -49,8 +49,8 @@ public:
     // one before: the same as that many write_data calls. A run that is the
     // eighteen writes of one SDI byte is taken in one step.
     void write_data_run(const uint16_t* values, int count, uint64_t now_us, uint64_t step_us);
-    uint8_t read_status(uint64_t now_us);
-    void write_control(uint8_t value, uint64_t now_us);
+    uint8_t read_status(uint64_t now_us) override;
+    void write_control(uint8_t value, uint64_t now_us) override;
 
     // Bring decoding and audio up to now (the realtime audio pump uses it).
     void sync(uint64_t now_us);

@@ -1,0 +1,68 @@
+// What hangs on the PC's parallel port, as the port's registers reach it:
+// data write, control write and status read, each at the virtual time of the
+// access. The data and control registers read back the port's own latches
+// unless the device answers them itself (a real port reads its own). A device
+// leaves the port it is plugged into when it goes.
+#pragma once
+#include <stdint.h>
+
+namespace vpc {
+
+namespace vs1001 {
+class Board;
+}
+struct LptSocket;
+
+class LptDevice {
+public:
+    LptDevice() = default;
+    LptDevice(const LptDevice&) = delete;
+    LptDevice& operator=(const LptDevice&) = delete;
+    virtual ~LptDevice();
+
+    virtual void write_data(uint8_t value, uint64_t now_us) = 0;
+    virtual void write_control(uint8_t value, uint64_t now_us) = 0;
+    virtual uint8_t read_status(uint64_t now_us) = 0;
+    virtual uint8_t read_data(uint8_t latch, uint64_t) { return latch; }
+    virtual uint8_t read_control(uint8_t latch, uint64_t) { return latch; }
+
+private:
+    friend class ParallelPort;
+    friend struct LptSocket;
+    LptSocket* socket_ = nullptr;  // where it is plugged in
+};
+
+// Nothing on the port: writes go nowhere and every register reads 0xFF, as
+// on a PC without the port.
+class NothingConnected final : public LptDevice {
+public:
+    void write_data(uint8_t, uint64_t) override {}
+    void write_control(uint8_t, uint64_t) override {}
+    uint8_t read_status(uint64_t) override { return 0xFF; }
+    uint8_t read_data(uint8_t, uint64_t) override { return 0xFF; }
+    uint8_t read_control(uint8_t, uint64_t) override { return 0xFF; }
+};
+
+// The port's side of the plug. `board` is the device again when it is the
+// virtual board, whose class is final: the port calls its handlers directly.
+struct LptSocket {
+    LptSocket() = default;
+    LptSocket(const LptSocket&) = delete;
+    LptSocket& operator=(const LptSocket&) = delete;
+
+    void empty() {
+        device = &nothing;
+        board = nullptr;
+    }
+
+    NothingConnected nothing;
+    LptDevice* device = &nothing;
+    vs1001::Board* board = nullptr;
+};
+
+// Defined here, not in a library, so every device's own library has it.
+inline LptDevice::~LptDevice() {
+    if (socket_) socket_->empty();
+}
+
+}  // namespace vpc
