@@ -207,11 +207,9 @@ bool parse_port(const std::string& text, PortChoice* out, std::string* error) {
     } else if (text == "none") {
         choice.kind = vpc::PortKind::None;
     } else if (text == "io") {
-        choice.kind = vpc::PortKind::External;
-        choice.real = PortChoice::Real::Io;
+        choice.kind = vpc::PortKind::Io;
     } else if (text.rfind("ppdev:", 0) == 0 && text.size() > 6) {
-        choice.kind = vpc::PortKind::External;
-        choice.real = PortChoice::Real::Ppdev;
+        choice.kind = vpc::PortKind::Ppdev;
         choice.device = text.substr(6);
     } else {
         *error = "--port: unknown port kind \"" + text +

@@ -7,11 +7,9 @@
 
 namespace app {
 
-// What --port names: the virtual board, nothing, or a real port.
+// What --port names.
 struct PortChoice {
-    enum class Real { No, Ppdev, Io };
     vpc::PortKind kind = vpc::PortKind::Virtual;
-    Real real = Real::No;
     std::string device;  // ppdev only: "/dev/parport0"
 };
 

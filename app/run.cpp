@@ -15,7 +15,6 @@
 #include "app/output_file.h"
 #include "app/output_guard.h"
 #include "app/outputs.h"
-#include "app/real_port.h"
 #include "app/sdl_audio.h"
 #include "app/signals.h"
 #include "app/wav_sink.h"
@@ -23,6 +22,7 @@
 #include "runtime/host/host.h"
 #include "vpc/drives.h"
 #include "vpc/machine.h"
+#include "vpc/real_port.h"
 
 namespace app {
 
@@ -71,10 +71,10 @@ int Harness::go() {
     if (!vpc::Drives::usable_directory(options_.drive_d, &error)) throw Failure{"--drive-d " + error};
 
     const PortChoice& port = options_.port_choice;
-    std::unique_ptr<vpc::LptDevice> external;
-    if (port.kind == vpc::PortKind::External) {
-        external = open_port(port, &error);
-        check(external != nullptr, error);
+    std::unique_ptr<vpc::LptDevice> real_port;
+    if (vpc::is_real_port(port.kind)) {
+        real_port = vpc::open_real_port(port.kind, port.device, &error);
+        check(real_port != nullptr, "--port: " + error);
     }
 
     bool has_script = !options_.keys.empty();
@@ -148,7 +148,7 @@ int Harness::go() {
     config.realtime = realtime;
     config.cold_board = options_.cold_board;
     config.port = port.kind;
-    config.external = external.get();
+    config.real_port = real_port.get();
     config.drive_d = options_.drive_d;
     config.wire = streams[0];
     config.board_log = streams[1];

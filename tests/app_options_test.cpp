@@ -92,21 +92,19 @@ struct PortCase {
     const char* text;
     bool ok;
     vpc::PortKind kind;
-    app::PortChoice::Real real;
     const char* device;
 };
 
 TEST(Options, PortKinds) {
-    using Real = app::PortChoice::Real;
     const PortCase cases[] = {
-        {"virtual", true, vpc::PortKind::Virtual, Real::No, ""},
-        {"none", true, vpc::PortKind::None, Real::No, ""},
-        {"io", true, vpc::PortKind::External, Real::Io, ""},
-        {"ppdev:/dev/parport0", true, vpc::PortKind::External, Real::Ppdev, "/dev/parport0"},
-        {"ppdev:", false, {}, {}, ""},
-        {"ppdev", false, {}, {}, ""},
-        {"Virtual", false, {}, {}, ""},
-        {"", false, {}, {}, ""},
+        {"virtual", true, vpc::PortKind::Virtual, ""},
+        {"none", true, vpc::PortKind::None, ""},
+        {"io", true, vpc::PortKind::Io, ""},
+        {"ppdev:/dev/parport0", true, vpc::PortKind::Ppdev, "/dev/parport0"},
+        {"ppdev:", false, {}, ""},
+        {"ppdev", false, {}, ""},
+        {"Virtual", false, {}, ""},
+        {"", false, {}, ""},
     };
     for (const PortCase& c : cases) {
         app::PortChoice choice;
@@ -117,7 +115,6 @@ TEST(Options, PortKinds) {
             continue;
         }
         EXPECT_EQ(choice.kind, c.kind) << c.text;
-        EXPECT_EQ(choice.real, c.real) << c.text;
         EXPECT_EQ(choice.device, c.device) << c.text;
     }
 }

@@ -42,8 +42,8 @@ struct Rig {
         port.control = control;
         port.status = status;
         vpc::MachineConfig config;
-        config.port = vpc::PortKind::External;
-        config.external = &port;
+        config.port = vpc::PortKind::Io;  // a real port, stood in for by the recording one
+        config.real_port = &port;
         machine = std::make_unique<AttachedMachine>(config);
     }
     std::string trace() const { return support::to_string(port.log); }

@@ -292,10 +292,12 @@ TEST(Machine, FinishRunsOnce) {
     EXPECT_EQ(sink.finished, 1);
 }
 
-TEST(Machine, ExternalKindNeedsAPort) {
-    vpc::MachineConfig config;
-    config.port = vpc::PortKind::External;
-    EXPECT_THROW(vpc::Machine machine(config), std::invalid_argument);
+TEST(Machine, RealPortKindsNeedAPort) {
+    for (vpc::PortKind kind : {vpc::PortKind::Ppdev, vpc::PortKind::Io}) {
+        vpc::MachineConfig config;
+        config.port = kind;
+        EXPECT_THROW(vpc::Machine machine(config), std::invalid_argument);
+    }
 }
 
 }  // namespace

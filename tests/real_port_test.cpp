@@ -49,7 +49,7 @@ TEST(RealPort, DevicesThatAreNoParallelPort) {
     int before = open_descriptors();
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_EQ(vpc::open_real_port(vpc::RealPortKind::Ppdev, c.device, &error), nullptr) << c.device;
+        EXPECT_EQ(vpc::open_real_port(vpc::PortKind::Ppdev, c.device, &error), nullptr) << c.device;
         EXPECT_THAT(error, HasSubstr(c.device));
         EXPECT_THAT(error, HasSubstr(c.reason));
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;

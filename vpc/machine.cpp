@@ -27,8 +27,8 @@ std::unique_ptr<vs1001::Board> make_board(const MachineConfig& config) {
 }
 
 const MachineConfig& checked(const MachineConfig& config) {
-    if (config.port == PortKind::External && !config.external)
-        throw std::invalid_argument("vpc::Machine: external port kind without a port");
+    if (is_real_port(config.port) && !config.real_port)
+        throw std::invalid_argument("vpc::Machine: real port kind without a port");
     return config;
 }
 
@@ -51,9 +51,9 @@ Machine::Machine(const MachineConfig& config)
       lpt_(config.cold_board),
       batching_(config.batch_ports && config.port == PortKind::Virtual) {
     if (board_) lpt_.plug(*board_);
-    else if (config.port == PortKind::External) lpt_.plug(*config.external);
+    else if (is_real_port(config.port)) lpt_.plug(*config.real_port);
     clock_.set_realtime(config.realtime);
-    if (config.port != PortKind::External) clock_.set_pace_slice(pace_slice_us);
+    if (!is_real_port(config.port)) clock_.set_pace_slice(pace_slice_us);
     if (config.realtime && board_)
         board_sync_ = clock_.add_timer(&sync_board, this, board_sync_period_us);
 }

@@ -25,7 +25,7 @@ struct MachineConfig {
     bool realtime = false;
     bool cold_board = false;
     PortKind port = PortKind::Virtual;
-    LptDevice* external = nullptr;     // PortKind::External; owned by the caller
+    LptDevice* real_port = nullptr;    // Ppdev or Io: the opened port, owned by the caller
     std::string drive_d;               // host directory for drive D; empty: none
 
     // Outputs, owned by the caller; null when not asked for.
