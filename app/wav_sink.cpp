@@ -10,6 +10,9 @@ static_assert(std::endian::native == std::endian::little, "WAV samples are writt
 constexpr uint32_t header_bytes = 44;
 // RIFF sizes are 32 bits; audio past this is dropped rather than wrapping them.
 constexpr uint64_t max_frames = (0xFFFFFFFFull - header_bytes) / 4;
+// Frames per block handed to the writer: large enough that the two threads
+// meet a few times a second, small enough to keep little in memory.
+constexpr size_t block_frames = 32768;
 
 void put_u32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
@@ -21,7 +24,52 @@ void put_u16(uint8_t* p, uint16_t v) {
 
 }  // namespace
 
-WavSink::WavSink(FILE* file) : file_(file) { write_header(); }
+WavSink::WavSink(FILE* file) : file_(file) {
+    write_header();
+    pending_.reserve(2 * block_frames);
+}
+
+WavSink::~WavSink() { drain(); }
+
+void WavSink::hand_over() {
+    if (pending_.empty()) return;
+    if (!writer_.joinable()) writer_ = std::thread(&WavSink::write_blocks, this);
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !full_; });
+    handed_.swap(pending_);
+    full_ = true;
+    lock.unlock();
+    changed_.notify_all();
+    pending_.clear();
+}
+
+void WavSink::write_blocks() {
+    std::vector<int16_t> block;
+    for (;;) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return full_ || stop_; });
+        if (!full_) return;
+        block.swap(handed_);
+        lock.unlock();
+        fwrite(block.data(), 4, block.size() / 2, file_);
+        block.clear();
+        lock.lock();
+        full_ = false;
+        lock.unlock();
+        changed_.notify_all();
+    }
+}
+
+void WavSink::drain() {
+    hand_over();
+    if (!writer_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+}
 
 void WavSink::write_header() {
     unsigned rate = rate_ ? rate_ : default_rate;
@@ -70,14 +118,16 @@ void WavSink::end_resampling() {
 void WavSink::put(const int16_t* frames, size_t count) {
     if (count == 0) return;
     if (frames_ + count > max_frames) count = size_t(max_frames - frames_);
-    fwrite(frames, 4, count, file_);
+    pending_.insert(pending_.end(), frames, frames + 2 * count);
     frames_ += count;
+    if (pending_.size() >= 2 * block_frames) hand_over();
 }
 
 void WavSink::finish() {
     if (finished_) return;
     end_resampling();
     finished_ = true;
+    drain();
     if (fseek(file_, 0, SEEK_SET) == 0) {
         write_header();
         fseek(file_, 0, SEEK_END);
