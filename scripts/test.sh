@@ -20,3 +20,6 @@ cmake --build build-asan -j "$jobs"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUVO_TSAN=ON -DKUVO_DOS=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target board_tests
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L board --output-on-failure -j "$jobs")
+# The WAV writer's thread: its own tests and the programs' end-to-end runs.
+cmake --build build-tsan -j "$jobs" --target app_wav_sink_test app_port_batch_test app_headless_test
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -R '^(WavFile|Sessions/PortBatch|HeadlessRun)\.')
