@@ -193,7 +193,8 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
     std::string why;
     if (!parse_port(o.port, &o.port_choice, &why)) {
         result.status = 2;
-        result.err = why;
+        // The message quotes the kind given, line breaks and all.
+        result.err = one_line(why);
         return result;
     }
     result.run = true;

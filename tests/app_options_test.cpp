@@ -162,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"KeyFileIsADirectory", {"--keys", "@adir"}, "cannot read adir"},
         UsageCase{"KeyScriptUnknownKey", {"--keys", "1s Entr"}, "unknown key \"Entr\" at step 2"},
         UsageCase{"UnknownPortKind", {"--port", "lpt1"}, "unknown port kind \"lpt1\""},
+        UsageCase{"UnknownPortKindWithALineBreak", {"--port", "lpt\n1"}, "unknown port kind \"lpt 1\""},
         UsageCase{"PpdevDeviceMissing", {"--port", "ppdev:/nonexistent/parport9"}, "/nonexistent/parport9"},
         UsageCase{"WireLogInAMissingDirectory", {"--wire", "no-such-dir/w.log"}, "no-such-dir/w.log"},
         UsageCase{"WavIsADirectory", {"--wav", "adir"}, "adir"},
