@@ -15,8 +15,8 @@ root=$PWD
 seconds=${1:-60}
 shift $(( $# > 0 ? 1 : 0 ))
 all=(wire differential stream playlist tag_header key_script options)
-specs=("$@")
-[ ${#specs[@]} -gt 0 ] || specs=("${all[@]}")
+wanted=("$@")
+[ ${#wanted[@]} -gt 0 ] || wanted=("${all[@]}")
 
 scripts/install-deps.sh
 build=$root/build-fuzz
@@ -47,10 +47,10 @@ logs=$build/fuzz-logs
 mkdir -p "$logs"
 pids=()
 targets=()
-for spec in "${specs[@]}"; do
-  target=${spec%%:*}
+for want in "${wanted[@]}"; do
+  target=${want%%:*}
   workers=1
-  [ "$spec" = "$target" ] || workers=${spec#*:}
+  [ "$want" = "$target" ] || workers=${want#*:}
   [ -f "fuzz/${target}_fuzzer.cpp" ] || { echo "fuzz.sh: no target \"$target\"" >&2; exit 2; }
   targets+=("$target")
   rm -f "$logs/$target".*.log
