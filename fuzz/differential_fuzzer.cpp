@@ -49,12 +49,7 @@ Outcome Play(const Path& path, const uint8_t* data, size_t size) {
     FILE* sink = fopen("/dev/null", "w");
     if (!sink) abort();
     fuzz::AudioCapture audio(true);
-    vpc::MachineConfig config;
-    config.cold_board = setup & 1;
-    config.io_us = 1 + (setup >> 1) % 4;
-    config.board_log = log.get();
-    config.sdi_dump = dump.get();
-    config.audio = &audio;
+    vpc::MachineConfig config = fuzz::wire_config(setup, log, dump, audio);
     path.configure(config, sink);
 
     Outcome out;

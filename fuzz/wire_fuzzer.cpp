@@ -13,12 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t setup = in.ConsumeIntegral<uint8_t>();
     fuzz::MemFile log, dump;
     fuzz::AudioCapture audio(false);
-    vpc::MachineConfig config;
-    config.cold_board = setup & 1;
-    config.io_us = 1 + (setup >> 1) % 4;
-    config.board_log = log.get();
-    config.sdi_dump = dump.get();
-    config.audio = &audio;
+    vpc::MachineConfig config = fuzz::wire_config(setup, log, dump, audio);
     fuzz::AttachedMachine machine(config);
     fuzz::WireTrace trace;
     fuzz::run_wire_ops(in, *machine, config.cold_board, dump, &trace);

@@ -201,4 +201,14 @@ void run_wire_ops(FuzzedDataProvider& in, vpc::Machine& machine, bool cold, MemF
     WireRun(in, machine, cold, dump, trace).run();
 }
 
+vpc::MachineConfig wire_config(uint8_t setup, MemFile& log, MemFile& dump, AudioCapture& audio) {
+    vpc::MachineConfig config;
+    config.cold_board = setup & 1;
+    config.io_us = 1 + (setup >> 1) % 4;
+    config.board_log = log.get();
+    config.sdi_dump = dump.get();
+    config.audio = &audio;
+    return config;
+}
+
 }  // namespace fuzz

@@ -8,6 +8,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdint.h>
 #include <vector>
+#include "fuzz/audio_capture.h"
 #include "fuzz/mem_file.h"
 #include "vpc/machine.h"
 
@@ -18,6 +19,10 @@ namespace fuzz {
 struct WireTrace {
     std::vector<uint8_t> reads;
 };
+
+// The board a wire input runs on, from its first byte: warm or cold, and the
+// cost of a port access; the board log, SDI dump and audio go to the given sinks.
+vpc::MachineConfig wire_config(uint8_t setup, MemFile& log, MemFile& dump, AudioCapture& audio);
 
 // `cold`: the machine's board starts held in reset; `dump` is its SDI dump.
 void run_wire_ops(FuzzedDataProvider& in, vpc::Machine& machine, bool cold, MemFile& dump,
