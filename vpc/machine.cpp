@@ -66,9 +66,16 @@ void Machine::delay(uint32_t ms) {
 }
 
 void Machine::out_now(uint16_t port, uint8_t value) {
-    if (held_next_ != held_) flush_held();
+    // The last write of an open run is the one after which the next timer fires.
+    if (port == 0x378 && held_.append_last(value)) {
+        close_run();
+        return;
+    }
+    if (held_.open()) close_run();
     if (port == 0x378 && batching_) {
-        open_run(value);
+        open_run();
+        held_.append_last(value);
+        if (held_.full()) close_run();
         return;
     }
     uint64_t t = clock_.now();
@@ -81,29 +88,26 @@ void Machine::out_now(uint16_t port, uint8_t value) {
     clock_.advance(io_us_);
 }
 
-void Machine::open_run(uint8_t first) {
-    // As many writes as end before the next timer: the last one held is the
-    // one after which it fires.
+void Machine::open_run() {
+    // The last write held is the one after which the next timer fires.
     uint64_t room = clock_.next_due() - clock_.now();
-    uint64_t count = io_us_ == 1 ? room : io_us_ ? (room + io_us_ - 1) / io_us_ : held_capacity;
-    if (count > held_capacity) count = held_capacity;
-    held_next_ = held_;
-    held_end_ = held_ + count;
-    *held_next_++ = first;
-    if (held_next_ == held_end_) flush_held();
+    uint64_t count = io_us_ == 1 ? room : io_us_ ? (room + io_us_ - 1) / io_us_ : HeldWrites::capacity;
+    if (count > HeldWrites::capacity) count = HeldWrites::capacity;
+    held_.open_run(int(count));
 }
 
-void Machine::flush_held() {
-    int count = int(held_next_ - held_);
+bool Machine::close_run() {
     // Closed before the port sees the writes: a timer that fires at the end
     // of the run finds nothing held.
-    held_next_ = held_end_ = held_;
-    if (!count) return;
+    int count;
+    const uint16_t* run = held_.close(&count);
+    if (!count) return false;
     uint64_t t = clock_.now();
-    lpt_.write_data_run(held_, count, t, io_us_);
+    lpt_.write_data_run(run, count, t, io_us_);
     if (wire_)
-        for (int i = 0; i < count; ++i) log_wire('W', 0x378, uint8_t(held_[i]), t + uint64_t(i) * io_us_);
+        for (int i = 0; i < count; ++i) log_wire('W', 0x378, uint8_t(run[i]), t + uint64_t(i) * io_us_);
     clock_.advance(uint64_t(count) * io_us_);
+    return true;
 }
 
 void Machine::console_write(const char* bytes, int count) {

@@ -8,6 +8,7 @@
 #include "vpc/audio_sink.h"
 #include "vpc/virtual_clock.h"
 #include "vpc/drives.h"
+#include "vpc/held_writes.h"
 #include "vpc/keyboard.h"
 #include "vpc/lpt_device.h"
 #include "vpc/parallel_port.h"
@@ -53,7 +54,10 @@ public:
     Machine& operator=(const Machine&) = delete;
 
     uint8_t in(uint16_t port) {
-        if (held_next_ != held_) flush_held();
+        // A run is valid only while nothing else moves the clock. A stream
+        // polls once a byte and goes on writing: its run is opened again.
+        bool streaming = false;
+        if (held_.open()) [[unlikely]] streaming = close_run();
         uint8_t value;
         uint64_t t = clock_.now();
         switch (port) {
@@ -65,17 +69,16 @@ public:
         }
         if (wire_) log_wire('R', port, value, t);
         clock_.advance(io_us_);
+        if (streaming) open_run();
         return value;
     }
 
     // A data-port write while a run is open is one store; everything that
     // could see the port, the board or the time hands the run over first.
+    // One compare against a fixed address and one cold call: the writes of a
+    // byte then unroll with the run's pointer in a register.
     void out(uint16_t port, uint8_t value) {
-        if (port == 0x378 && held_next_ != held_end_) [[likely]] {
-            *held_next_++ = value;
-            if (held_next_ == held_end_) flush_held();
-            return;
-        }
+        if (port == 0x378 && held_.append(value)) [[likely]] return;
         out_now(port, value);
     }
 
@@ -106,12 +109,18 @@ public:
         return board_.get();
     }
     // Hands the held data-port writes to the port, each at its own time.
-    [[gnu::noinline]] void flush_held();
+    void flush_held() { close_run(); }
+    // The run-time's port write appends to the open run itself.
+    HeldWrites& held_writes() { return held_; }
+    // A write that the open run did not take.
+    [[gnu::noinline]] void out_now(uint16_t port, uint8_t value);
 
 private:
     void log_wire(char direction, uint16_t port, uint8_t value, uint64_t t);
-    [[gnu::noinline]] void out_now(uint16_t port, uint8_t value);
-    void open_run(uint8_t first);
+    // Opens a run of as many writes as end before the next timer.
+    void open_run();
+    // Hands the open run's writes over and closes it; true if it held any.
+    [[gnu::noinline]] bool close_run();
     static void sync_board(void* self, uint64_t now_us);
 
     MachineConfig config_;
@@ -128,14 +137,7 @@ private:
     bool finished_ = false;
     std::string console_tail_;
 
-    // Held data-port writes. A run ends before the next timer is due, so
-    // timers still fire between the same two accesses as without it. Entries
-    // are 16 bits wide so that storing one cannot alias the pointers, which
-    // then stay in registers across the writes of a byte.
-    static constexpr int held_capacity = 18 * 14;
-    uint16_t held_[held_capacity];
-    uint16_t* held_next_ = held_;
-    uint16_t* held_end_ = held_;  // at held_next_ when no run is open
+    HeldWrites held_;
     bool batching_;
 };
 

@@ -1,6 +1,9 @@
 #include "vpc/vs1001/board.h"
 
 #include <stdio.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "vpc/vs1001/board_log.h"
 #include "vpc/vs1001/decode_timeline.h"
@@ -14,6 +17,19 @@ namespace {
 constexpr uint16_t warm_clockf = 0x9BF7;  // 7159 x 2 kHz, the board's crystal, doubler on
 
 char level(bool high) { return high ? '1' : '0'; }
+
+#if defined(__SSE2__)
+struct ReversedBits {
+    uint8_t of[256];
+    constexpr ReversedBits() : of{} {
+        for (int i = 0; i < 256; ++i)
+            for (int bit = 0; bit < 8; ++bit)
+                if (i & (1 << bit)) of[i] = uint8_t(of[i] | (0x80 >> bit));
+    }
+    uint8_t operator[](unsigned i) const { return of[i]; }
+};
+constexpr ReversedBits bits_reversed;
+#endif
 
 }  // namespace
 
@@ -302,19 +318,39 @@ void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl
 
 // The link's eighteen writes of one byte, MSB first: per bit a clock pair
 // (clock high, then low, SDI data complemented, SCI lines low), then the marker
-// pair with the last bit's data line. *byte is what they carry. Entries are
-// read one at a time, as they were stored a moment ago: a wider load of
-// several would wait for the stores to leave the core.
+// pair with the last bit's data line. *byte is what they carry.
 bool Board::sdi_byte_writes(const uint16_t* v, uint8_t* byte) {
-    unsigned bad = 0, high = 0;  // high: data lines high, the bits that are 0
+    unsigned last = v[15];
+    unsigned bad = (v[16] ^ (last | sdi_clock | sdi_marker)) | (v[17] ^ (last | sdi_marker));
+#if defined(__SSE2__)
+    // Eight (clocked, low) pairs in two vectors: each pair is 0x10|d, d with d
+    // the data line; the pair's 32-bit lane shifted by 16 lines up its two halves.
+    const __m128i data = _mm_set1_epi32(sdi_data);
+    const __m128i shape = _mm_set1_epi32(sdi_clock);
+    const __m128i others = _mm_set1_epi16(int16_t(0xFFFF & ~sdi_data));
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 8));
+    __m128i wrong = _mm_or_si128(_mm_xor_si128(_mm_and_si128(a, others), shape),
+                                 _mm_xor_si128(_mm_and_si128(b, others), shape));
+    wrong = _mm_or_si128(wrong, _mm_and_si128(_mm_xor_si128(a, _mm_srli_epi32(a, 16)), data));
+    wrong = _mm_or_si128(wrong, _mm_and_si128(_mm_xor_si128(b, _mm_srli_epi32(b, 16)), data));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(wrong, _mm_setzero_si128())) != 0xFFFF) return false;
+    // The data line of each clocked write to its sign bit, one byte a write:
+    // bit 2i of the mask is bit i sent, high for a 0.
+    unsigned sent = unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_slli_epi16(a, 12), _mm_slli_epi16(b, 12))));
+    sent &= 0x5555;
+    sent = (sent | sent >> 1) & 0x3333;
+    sent = (sent | sent >> 2) & 0x0F0F;
+    sent = (sent | sent >> 4) & 0x00FF;
+    unsigned high = bits_reversed[sent];
+#else
+    unsigned high = 0;  // data lines high, the bits that are 0
     for (int i = 0; i < 8; ++i) {
         unsigned clocked = v[2 * i], low = v[2 * i + 1];
         bad |= (low & ~unsigned(sdi_data)) | (clocked ^ (low | sdi_clock));
         high = (high << 1) | (low >> 3);
     }
-    unsigned last = v[15];
-    bad |= v[16] ^ (last | sdi_clock | sdi_marker);
-    bad |= v[17] ^ (last | sdi_marker);
+#endif
     *byte = uint8_t(~high);
     return bad == 0;
 }

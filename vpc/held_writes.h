@@ -1,0 +1,46 @@
+// Data-port writes held back and handed to the port in runs. A run holds at
+// most as many writes as end before the next timer, so timers still fire
+// between the same two accesses as without it. The run is placed to end at the
+// end of the buffer: a write then tests one pointer against a fixed address.
+// Entries are 16 bits wide so that storing one cannot alias the pointers.
+#pragma once
+#include <stdint.h>
+
+namespace vpc {
+
+class HeldWrites {
+public:
+    static constexpr int capacity = 18 * 14;
+
+    // One store, while the open run has room for more than this write; the
+    // last write of a run goes the slow way, which hands the run over.
+    bool append(uint8_t value) {
+        if (next_ >= entries_ + (capacity - 1)) [[unlikely]] return false;
+        *next_++ = value;
+        return true;
+    }
+    // The run's last write, when append refused it with a run open.
+    bool append_last(uint8_t value) {
+        if (next_ == entries_ + capacity) return false;
+        *next_++ = value;
+        return true;
+    }
+
+    bool open() const { return next_ != entries_ + capacity; }
+    bool full() const { return next_ == entries_ + capacity; }
+    void open_run(int count) { start_ = next_ = entries_ + capacity - count; }
+    // Closes the run; *count of its writes are at the pointer returned.
+    const uint16_t* close(int* count) {
+        const uint16_t* run = start_;
+        *count = int(next_ - run);
+        start_ = next_ = entries_ + capacity;
+        return run;
+    }
+
+private:
+    uint16_t* next_ = entries_ + capacity;   // at the end when no run is open
+    uint16_t* start_ = entries_ + capacity;  // the open run's first write
+    uint16_t entries_[capacity];
+};
+
+}  // namespace vpc
