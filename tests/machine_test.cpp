@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "VS1001.h"
 #include "runtime/pc.h"
 #include "support/attached_machine.h"
 #include "support/fake_port.h"
@@ -136,6 +137,32 @@ TEST(Machine, WireLogHasTimePortAndValue) {
     machine.delay(1);
     machine.in(0x60);
     EXPECT_EQ(wire.text(), "0 W 378 07\n3 R 379 ff\n6 W 37a fe\n1009 R 60 00\n");
+}
+
+// With no timer armed a held run may be as long as the buffer: thousands of
+// writes with no read between them (a prefill) all reach the board, at their
+// own times, at every access cost.
+TEST(Machine, ALongRunOfWritesWithNoTimerReachesTheBoard) {
+    for (uint32_t io_us : {1u, 2u, 3u, 4u, 7u}) {
+        std::string dumps[2];
+        uint64_t ends[2];
+        for (bool batched : {true, false}) {
+            SCOPED_TRACE(testing::Message() << io_us << " us, " << (batched ? "batched" : "unbatched"));
+            MemFile dump;
+            vpc::MachineConfig config;
+            config.io_us = io_us;
+            config.batch_ports = batched;
+            config.sdi_dump = dump.get();
+            AttachedMachine machine(config);
+            for (int i = 0; i < 2000; ++i) SDIWrite(0x80 | (i & 0x7F));
+            ends[batched] = machine->clock().now();
+            dumps[batched] = dump.text();
+            EXPECT_EQ(dumps[batched].size(), 2000u);
+        }
+        EXPECT_TRUE(dumps[0] == dumps[1]) << io_us << " us: the bytes taken in differ";
+        EXPECT_EQ(ends[1], ends[0]) << io_us;
+        EXPECT_EQ(ends[1], 2000u * 18 * io_us);
+    }
 }
 
 TEST(Machine, NothingOnThePortReadsAllOnes) {

@@ -90,8 +90,9 @@ void Machine::out_now(uint16_t port, uint8_t value) {
 
 void Machine::open_run() {
     // The last write held is the one after which the next timer fires.
+    // Rounded up without an overflow: with no timer armed, room is nearly 2^64.
     uint64_t room = clock_.next_due() - clock_.now();
-    uint64_t count = io_us_ == 1 ? room : io_us_ ? (room + io_us_ - 1) / io_us_ : HeldWrites::capacity;
+    uint64_t count = io_us_ ? room / io_us_ + (room % io_us_ != 0) : HeldWrites::capacity;
     if (count > HeldWrites::capacity) count = HeldWrites::capacity;
     held_.open_run(int(count));
 }

@@ -54,23 +54,8 @@ public:
     Machine& operator=(const Machine&) = delete;
 
     uint8_t in(uint16_t port) {
-        // A run is valid only while nothing else moves the clock. A stream
-        // polls once a byte and goes on writing: its run is opened again.
-        bool streaming = false;
-        if (held_.open()) [[unlikely]] streaming = close_run();
-        uint8_t value;
-        uint64_t t = clock_.now();
-        switch (port) {
-        case 0x60: value = keyboard_.read_data(); if (t >= stop_on_keyboard_) throw RunStopped{}; break;
-        case 0x378: value = lpt_.read_data(t); break;
-        case 0x379: value = lpt_.read_status(t); break;
-        case 0x37A: value = lpt_.read_control(t); break;
-        default: value = 0xFF; break;
-        }
-        if (wire_) log_wire('R', port, value, t);
-        clock_.advance(io_us_);
-        if (streaming) open_run();
-        return value;
+        if (held_.open()) [[unlikely]] return in_after_run(port);
+        return read_port(port);
     }
 
     // A data-port write while a run is open is one store; everything that
@@ -116,6 +101,28 @@ public:
     [[gnu::noinline]] void out_now(uint16_t port, uint8_t value);
 
 private:
+    uint8_t read_port(uint16_t port) {
+        uint8_t value;
+        uint64_t t = clock_.now();
+        switch (port) {
+        case 0x60: value = keyboard_.read_data(); if (t >= stop_on_keyboard_) throw RunStopped{}; break;
+        case 0x378: value = lpt_.read_data(t); break;
+        case 0x379: value = lpt_.read_status(t); break;
+        case 0x37A: value = lpt_.read_control(t); break;
+        default: value = 0xFF; break;
+        }
+        if (wire_) log_wire('R', port, value, t);
+        clock_.advance(io_us_);
+        return value;
+    }
+    // A run is valid only while nothing else moves the clock. A stream polls
+    // once a byte and goes on writing: its run is opened again.
+    [[gnu::noinline]] uint8_t in_after_run(uint16_t port) {
+        bool streaming = close_run();
+        uint8_t value = read_port(port);
+        if (streaming) open_run();
+        return value;
+    }
     void log_wire(char direction, uint16_t port, uint8_t value, uint64_t t);
     // Opens a run of as many writes as end before the next timer.
     void open_run();
