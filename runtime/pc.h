@@ -9,7 +9,13 @@ namespace pc {
 
 // ---- PC ports and time -----------------------------------------------------
 uint8_t inportb(uint16_t port);
+// On Linux the data-port write is inline (runtime/host/port_write.h): a
+// stream byte is eighteen of them.
+#if __STDC_HOSTED__
+inline void outportb(uint16_t port, uint8_t value);
+#else
 void outportb(uint16_t port, uint8_t value);
+#endif
 void delay(uint16_t ms);
 [[noreturn]] void exit(int status);
 
@@ -62,3 +68,7 @@ int feof(FILE* file);
 int ferror(FILE* file);
 
 }  // namespace pc
+
+#if __STDC_HOSTED__
+#include "runtime/host/port_write.h"
+#endif

@@ -9,14 +9,15 @@
 namespace pc::host {
 namespace {
 vpc::Machine* attached = nullptr;
-// The attached machine's held writes, or a run that is never open: a port
-// write needs no test for a machine.
-vpc::HeldWrites no_run;
-vpc::HeldWrites* held = &no_run;
+vpc::HeldWrites no_run;  // a port write needs no test for a machine
 
 // A program run without a machine is a harness bug, not a program fault.
 [[noreturn, gnu::noinline]] void no_machine() { throw std::logic_error("pc::host: no machine attached"); }
 }  // namespace
+
+vpc::HeldWrites* held = &no_run;
+
+void out_now(uint16_t port, uint8_t value) { machine().out_now(port, value); }
 
 void attach(vpc::Machine* machine) {
     if (machine != attached) close_machine_streams();
@@ -35,10 +36,6 @@ vpc::Machine& machine() {
 namespace pc {
 
 uint8_t inportb(uint16_t port) { return host::machine().in(port); }
-void outportb(uint16_t port, uint8_t value) {
-    if (port == 0x378 && host::held->append(value)) [[likely]] return;
-    host::machine().out_now(port, value);
-}
 void delay(uint16_t ms) { host::machine().delay(ms); }
 void exit(int status) { throw host::ProgramExit{status}; }
 
