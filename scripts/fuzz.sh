@@ -61,7 +61,7 @@ for want in "${wanted[@]}"; do
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       "$build/bin/${target}_fuzzer" "$work" "fuzz/corpus/$target" \
       -dict="$(dict_of "$target")" -max_len="$(max_len_of "$target")" \
-      -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+      -max_total_time="$seconds" -timeout=25 -report_slow_units=25 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 \
       >"$logs/$target.$w.log" 2>&1 &
     pids+=($!)
