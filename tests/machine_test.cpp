@@ -165,6 +165,35 @@ TEST(Machine, ALongRunOfWritesWithNoTimerReachesTheBoard) {
     }
 }
 
+// A timer that is already due when a program starts writing (armed for now,
+// or for a moment passed) fires after the first write, held or not.
+TEST(Machine, ATimerAlreadyDueFiresAfterTheNextWrite) {
+    struct Case {
+        const char* name;
+        uint32_t delay_ms;  // before the timer is armed
+        uint64_t armed_at;
+    };
+    for (Case c : {Case{"due now", 0, 0}, Case{"due a moment ago", 1, 500}}) {
+        for (bool batched : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << (batched ? "batched" : "unbatched"));
+            MemFile dump;
+            vpc::MachineConfig config;
+            config.batch_ports = batched;
+            config.sdi_dump = dump.get();
+            AttachedMachine machine(config);
+            if (c.delay_ms) pc::delay(uint16_t(c.delay_ms));
+            uint64_t start = machine->clock().now();
+            uint64_t fired_at = 0;
+            auto record = [](void* at, uint64_t now_us) { *static_cast<uint64_t*>(at) = now_us; };
+            vpc::Clock::Timer timer = machine->clock().add_timer(record, &fired_at, c.armed_at);
+            for (int i = 0; i < 20; ++i) SDIWrite(0x41 + i);
+            EXPECT_EQ(machine->clock().now(), start + 20 * 18);
+            EXPECT_EQ(fired_at, start + 1);
+            EXPECT_EQ(dump.text(), "ABCDEFGHIJKLMNOPQRST");
+        }
+    }
+}
+
 TEST(Machine, NothingOnThePortReadsAllOnes) {
     vpc::Machine machine(none_port());
     machine.out(0x378, 0x12);

@@ -19,15 +19,14 @@ public:
         *next_++ = value;
         return true;
     }
-    // The run's last write, when append refused it with a run open.
-    bool append_last(uint8_t value) {
-        if (next_ == entries_ + capacity) return false;
-        *next_++ = value;
-        return true;
+    // The open run's last write, which append refused; the run is then to be
+    // handed over.
+    void append_last(uint8_t value) {
+        if (open()) *next_++ = value;
     }
 
     bool open() const { return next_ != entries_ + capacity; }
-    bool full() const { return next_ == entries_ + capacity; }
+    // count: 1 to capacity.
     void open_run(int count) { start_ = next_ = entries_ + capacity - count; }
     // Closes the run; *count of its writes are at the pointer returned.
     const uint16_t* close(int* count) {

@@ -66,18 +66,15 @@ void Machine::delay(uint32_t ms) {
 }
 
 void Machine::out_now(uint16_t port, uint8_t value) {
-    // The last write of an open run is the one after which the next timer fires.
-    if (port == 0x378 && held_.append_last(value)) {
+    if (port == 0x378 && batching_) {
+        if (!held_.open()) open_run();
+        if (held_.append(value)) return;
+        // The last write of a run is the one after which the next timer fires.
+        held_.append_last(value);
         close_run();
         return;
     }
     if (held_.open()) close_run();
-    if (port == 0x378 && batching_) {
-        open_run();
-        held_.append_last(value);
-        if (held_.full()) close_run();
-        return;
-    }
     uint64_t t = clock_.now();
     switch (port) {
     case 0x378: lpt_.write_data(value, t); break;
@@ -89,10 +86,13 @@ void Machine::out_now(uint16_t port, uint8_t value) {
 }
 
 void Machine::open_run() {
-    // The last write held is the one after which the next timer fires.
-    // Rounded up without an overflow: with no timer armed, room is nearly 2^64.
-    uint64_t room = clock_.next_due() - clock_.now();
+    // The last write held is the one after which the next timer fires; a
+    // timer already due fires after the first. Rounded up without an
+    // overflow: with no timer armed, room is nearly 2^64.
+    uint64_t due = clock_.next_due(), now = clock_.now();
+    uint64_t room = due > now ? due - now : 0;
     uint64_t count = io_us_ ? room / io_us_ + (room % io_us_ != 0) : HeldWrites::capacity;
+    if (count < 1) count = 1;
     if (count > HeldWrites::capacity) count = HeldWrites::capacity;
     held_.open_run(int(count));
 }
