@@ -214,6 +214,9 @@ TEST(Machine, VirtualBoardLatchesReadBack) {
         vpc::Machine machine(config);
         ASSERT_NE(machine.board(), nullptr);
         EXPECT_EQ(machine.in(0x37A), c.control);
+        uint64_t t = machine.clock().now();
+        machine.out(0x378, 0x2A);
+        EXPECT_EQ(machine.lpt().read_data(t), 0x2A);  // a held write is handed over first
         machine.out(0x378, 0x28);
         EXPECT_EQ(machine.in(0x378), 0x28);
         machine.out(0x37A, 0xC5);

@@ -88,7 +88,10 @@ public:
     KeyboardController& keyboard() { return keyboard_; }
     Vga& vga() { return *vga_; }
     Drives& drives() { return *drives_; }
-    ParallelPort& lpt() { return lpt_; }
+    ParallelPort& lpt() {
+        flush_held();
+        return lpt_;
+    }
     vs1001::Board* board() {  // null unless the port is virtual
         flush_held();
         return board_.get();
