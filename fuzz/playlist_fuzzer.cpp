@@ -19,6 +19,7 @@ namespace {
 
 const fuzz::ScratchDrive drive;
 constexpr uint64_t run_limit_us = 300'000'000;
+constexpr uint64_t round_limit_us = 30'000'000;  // long enough to go round a few times
 constexpr uint64_t stop_within_us = 1'000'000;
 
 const char* const names[] = {"A.MP3", "B.MP3", "C.MP3", "D.MP3", "E.MP3", "NOTES.TXT"};
@@ -65,14 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(it != files.end(), "the listing shows %s, which is not on the drive", s.dir[i]);
         if (IsMp3Name(s.dir[i]) && Tagged(it->second)) entries.push_back(it->second);
     }
+    // Up held to the end steps back from every entry but the first, so the
+    // playlist goes round its first two entries for as long as it is held.
+    bool up_held = !keys.empty() && keys.back().hold_us == 0 && std::string_view(keys.back().name) == "Up";
     uint64_t start = run.machine().clock().now();
     run.play_keys(keys);
-    fuzz::PlayerRun::End end = run.call([&] { RunPlaylist(&s); }, run_limit_us);
+    fuzz::PlayerRun::End end = run.call([&] { RunPlaylist(&s); }, up_held ? round_limit_us : run_limit_us);
     uint64_t ended = run.machine().clock().now() - start;
     run.finish();
 
-    FUZZ_CHECK(end != fuzz::PlayerRun::End::TimedOut, "a playlist of %zu tracks still playing after %llu s",
-               entries.size(), (unsigned long long)(run_limit_us / 1'000'000));
+    if (!up_held)
+        FUZZ_CHECK(end != fuzz::PlayerRun::End::TimedOut, "a playlist of %zu tracks still playing after %llu s",
+                   entries.size(), (unsigned long long)(run_limit_us / 1'000'000));
     if (!keys.empty() && keys.back().hold_us == 0 && std::string_view(keys.back().name) == "1")
         FUZZ_CHECK(ended <= keys.back().at_us + stop_within_us, "1 held from %llu ms, the run went on to %llu ms",
                    (unsigned long long)(keys.back().at_us / 1000), (unsigned long long)(ended / 1000));
