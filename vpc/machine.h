@@ -60,8 +60,7 @@ public:
 
     // A data-port write while a run is open is one store; everything that
     // could see the port, the board or the time hands the run over first.
-    // One compare against a fixed address and one cold call: the writes of a
-    // byte then unroll with the run's pointer in a register.
+    // The programs' writes take the same path inline (runtime/host/port_write.h).
     void out(uint16_t port, uint8_t value) {
         if (port == 0x378 && held_.append(value)) [[likely]] return;
         out_now(port, value);
