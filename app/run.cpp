@@ -146,6 +146,9 @@ int Harness::go() {
     // For the tests that check that holding port writes changes no output.
     config.batch_ports = getenv("KUVO_UNBATCHED_PORTS") == nullptr;
     config.realtime = realtime;
+    // Nothing outside a run with neither window nor audio device sees its
+    // pace: it may run far ahead of the wall clock and sleep seldom.
+    if (!window && !device) config.pace_slice_us = 250'000;
     config.cold_board = options_.cold_board;
     config.port = port.kind;
     config.real_port = real_port.get();

@@ -8,12 +8,13 @@
 namespace pc {
 
 // ---- PC ports and time -----------------------------------------------------
-uint8_t inportb(uint16_t port);
-// On Linux the data-port write is inline (runtime/host/port_write.h): a
-// stream byte is eighteen of them.
+// On Linux both are inline (runtime/host/port_access.h): a stream byte is
+// eighteen data-port writes, an idle browser pass one keyboard poll.
 #if __STDC_HOSTED__
+inline uint8_t inportb(uint16_t port);
 inline void outportb(uint16_t port, uint8_t value);
 #else
+uint8_t inportb(uint16_t port);
 void outportb(uint16_t port, uint8_t value);
 #endif
 void delay(uint16_t ms);
@@ -70,5 +71,5 @@ int ferror(FILE* file);
 }  // namespace pc
 
 #if __STDC_HOSTED__
-#include "runtime/host/port_write.h"
+#include "runtime/host/port_access.h"
 #endif

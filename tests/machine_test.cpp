@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <chrono>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -277,6 +279,79 @@ TEST(Machine, KeyboardReadsStopTheRunFromTheGivenTime) {
     EXPECT_EQ(machine.in(0x60), 0x1C);  // at 99
     EXPECT_THROW(machine.in(0x60), vpc::RunStopped);  // at 100
     EXPECT_EQ(machine.in(0x378), 0xFF);  // other ports go on
+}
+
+// Keyboard polls that nothing watches take the run-time's inline path; they
+// must see keys sent by timers, fire timers and end the run at the same reads
+// as the full path does, at any access cost and around held writes.
+TEST(Machine, QuietKeyboardPollsSeeTimersAndTheEndAtTheSameReads) {
+    struct Poll {
+        uint64_t at;
+        uint8_t value;
+        bool operator==(const Poll&) const = default;
+    };
+    struct Keys {
+        vpc::Machine* machine;
+        vpc::Clock::Timer timer;
+        std::vector<uint64_t> fired;
+    };
+    for (uint32_t io_us : {1u, 3u}) {
+        std::vector<Poll> polls[2];
+        std::vector<uint64_t> fired[2];
+        uint64_t ended[2] = {0, 0};
+        for (bool batched : {false, true}) {
+            SCOPED_TRACE(testing::Message() << io_us << " us, " << (batched ? "batched" : "unbatched"));
+            vpc::MachineConfig config;
+            config.io_us = io_us;
+            config.batch_ports = batched;
+            AttachedMachine machine(config);
+            Keys keys{&*machine, {}, {}};
+            // A key goes down at 1500 us and up 701 us later, and again.
+            auto press = [](void* context, uint64_t now) {
+                auto* k = static_cast<Keys*>(context);
+                k->fired.push_back(now);
+                k->machine->keyboard().send(k->fired.size() % 2 ? 0x1C : 0x9C);
+                if (k->fired.size() < 4) k->timer.arm(now + 701);
+            };
+            keys.timer = machine->clock().add_timer(press, &keys, 1500);
+            machine->stop_at_keyboard_read(4000);
+            // Looked at through a reference: Machine::clock() would hand held
+            // writes over and so take the polls off their quiet path.
+            const vpc::Clock& clock = machine->clock();
+            try {
+                for (int i = 0;; ++i) {
+                    uint8_t value = pc::inportb(0x60);
+                    uint64_t at = clock.now() - io_us;
+                    if (polls[batched].empty() || polls[batched].back().value != value)
+                        polls[batched].push_back({at, value});
+                    if (i == 200) SDIWrite(0x55);  // a held run, then polls again
+                }
+            } catch (const vpc::RunStopped&) {
+                ended[batched] = clock.now();
+            }
+            fired[batched] = keys.fired;
+            ASSERT_EQ(keys.fired.size(), 4u);
+            EXPECT_GE(ended[batched], 4000u);
+            EXPECT_LT(ended[batched], 4000u + io_us + 18 * io_us);
+        }
+        EXPECT_TRUE(polls[1] == polls[0]) << io_us << " us: the polls saw other keys or times";
+        EXPECT_EQ(fired[1], fired[0]) << io_us;
+        EXPECT_EQ(ended[1], ended[0]) << io_us;
+    }
+}
+
+// A realtime run with a long pace slice runs ahead of the wall clock; its end
+// still waits for the wall clock, so it lasts as long as its virtual time.
+TEST(Machine, ARealtimeRunThatRanAheadEndsOnTheWallClock) {
+    vpc::MachineConfig config;
+    config.realtime = true;
+    config.pace_slice_us = 250'000;
+    AttachedMachine machine(config);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100'000; ++i) pc::inportb(0x60);  // 100 ms of polls
+    machine->finish();
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 99);
 }
 
 // Every byte of the CP866 upper half as the system's converter gives it.

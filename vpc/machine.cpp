@@ -10,11 +10,9 @@ namespace vpc {
 namespace {
 
 // Audio reaches the sink as it falls due at every port access; this pump is
-// for long delays only, and the device holds far more than one period.
+// for long delays only, and the device holds far more than one period. It
+// need not run more often than the machine sleeps.
 constexpr uint64_t board_sync_period_us = 20000;
-// A realtime run with only virtual devices sleeps this often: a key or a frame
-// of the window is at most this late, well within a screen refresh or two.
-constexpr uint64_t pace_slice_us = 20000;
 
 std::unique_ptr<vs1001::Board> make_board(const MachineConfig& config) {
     if (config.port != PortKind::Virtual) return nullptr;
@@ -38,7 +36,7 @@ const MachineConfig& checked(const MachineConfig& config) {
 void Machine::sync_board(void* self, uint64_t now_us) {
     Machine& machine = *static_cast<Machine*>(self);
     machine.board()->sync(now_us);
-    machine.board_sync_.arm(now_us + board_sync_period_us);
+    machine.board_sync_.arm(now_us + machine.board_sync_period());
 }
 
 Machine::Machine(const MachineConfig& config)
@@ -49,13 +47,20 @@ Machine::Machine(const MachineConfig& config)
       drives_(std::make_unique<Drives>(config.drive_d)),
       board_(make_board(config)),
       lpt_(config.cold_board),
-      batching_(config.batch_ports && config.port == PortKind::Virtual) {
+      batching_(config.batch_ports && config.port == PortKind::Virtual),
+      keyboard_poll_{&clock_, &keyboard_, config.io_us} {
     if (board_) lpt_.plug(*board_);
     else if (is_real_port(config.port)) lpt_.plug(*config.real_port);
     clock_.set_realtime(config.realtime);
-    if (!is_real_port(config.port)) clock_.set_pace_slice(pace_slice_us);
+    // A real device keeps the clock's short default slice.
+    if (!is_real_port(config.port)) clock_.set_pace_slice(config.pace_slice_us);
     if (config.realtime && board_)
-        board_sync_ = clock_.add_timer(&sync_board, this, board_sync_period_us);
+        board_sync_ = clock_.add_timer(&sync_board, this, board_sync_period());
+    allow_quiet_polls(true);
+}
+
+uint64_t Machine::board_sync_period() const {
+    return config_.pace_slice_us > board_sync_period_us ? config_.pace_slice_us : board_sync_period_us;
 }
 
 Machine::~Machine() = default;
@@ -95,6 +100,7 @@ void Machine::open_run() {
     if (count < 1) count = 1;
     if (count > HeldWrites::capacity) count = HeldWrites::capacity;
     held_.open_run(int(count));
+    allow_quiet_polls(false);
 }
 
 bool Machine::close_run() {
@@ -102,6 +108,7 @@ bool Machine::close_run() {
     // of the run finds nothing held.
     int count;
     const uint16_t* run = held_.close(&count);
+    allow_quiet_polls(true);
     if (!count) return false;
     uint64_t t = clock_.now();
     lpt_.write_data_run(run, count, t, io_us_);
@@ -140,6 +147,7 @@ void Machine::finish() {
     if (board_) board_->finish(clock_.now());
     if (config_.audio) config_.audio->finish();
     if (wire_) fflush(wire_);
+    clock_.wait_for_wall();
 }
 
 void Machine::log_wire(char direction, uint16_t port, uint8_t value, uint64_t t) {

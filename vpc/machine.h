@@ -10,6 +10,7 @@
 #include "vpc/drives.h"
 #include "vpc/held_writes.h"
 #include "vpc/keyboard.h"
+#include "vpc/keyboard_poll.h"
 #include "vpc/lpt_device.h"
 #include "vpc/parallel_port.h"
 #include "vpc/port_kind.h"
@@ -24,6 +25,10 @@ struct MachineConfig {
     // each at its own time; off only to check that this changes nothing.
     bool batch_ports = true;
     bool realtime = false;
+    // Realtime: how far virtual time may run ahead of the wall clock before
+    // the machine sleeps. A window's frames and keys and an audio device need
+    // short slices; a headless run only ends on time (it waits at the end).
+    uint64_t pace_slice_us = 20000;
     bool cold_board = false;
     PortKind port = PortKind::Virtual;
     LptDevice* real_port = nullptr;    // Ppdev or Io: the opened port, owned by the caller
@@ -54,13 +59,15 @@ public:
     Machine& operator=(const Machine&) = delete;
 
     uint8_t in(uint16_t port) {
+        uint8_t value;
+        if (port == 0x60 && keyboard_poll_.poll(&value)) [[likely]] return value;
         if (held_.open()) [[unlikely]] return in_after_run(port);
         return read_port(port);
     }
 
     // A data-port write while a run is open is one store; everything that
     // could see the port, the board or the time hands the run over first.
-    // The programs' writes take the same path inline (runtime/host/port_write.h).
+    // The programs' writes take the same path inline (runtime/host/port_access.h).
     void out(uint16_t port, uint8_t value) {
         if (port == 0x378 && held_.append(value)) [[likely]] return;
         out_now(port, value);
@@ -75,7 +82,10 @@ public:
     const std::string& console_tail() const { return console_tail_; }
 
     // A headless run ends at the program's first keyboard read from this time on.
-    void stop_at_keyboard_read(uint64_t at_us) { stop_on_keyboard_ = at_us; }
+    void stop_at_keyboard_read(uint64_t at_us) {
+        stop_on_keyboard_ = at_us;
+        allow_quiet_polls(true);
+    }
 
     // The run is over: the board logs its last events, audio is flushed.
     void finish();
@@ -99,6 +109,8 @@ public:
     void flush_held() { close_run(); }
     // The run-time's port write appends to the open run itself.
     HeldWrites& held_writes() { return held_; }
+    // The run-time's keyboard read tries this poll itself first.
+    const KeyboardPoll& keyboard_poll() const { return keyboard_poll_; }
     // A write that the open run did not take.
     [[gnu::noinline]] void out_now(uint16_t port, uint8_t value);
 
@@ -126,11 +138,18 @@ private:
         return value;
     }
     void log_wire(char direction, uint16_t port, uint8_t value, uint64_t t);
+    // Quiet keyboard polls only while no run is open; never with a wire log,
+    // nor with the port path's shortcuts off, and none at the end of the run.
+    void allow_quiet_polls(bool allow) {
+        uint64_t stop = stop_on_keyboard_ > Clock::never - io_us_ ? Clock::never : stop_on_keyboard_ + io_us_;
+        clock_.set_quiet_bound(allow && batching_ && !wire_ ? stop : 0);
+    }
     // Opens a run of as many writes as end before the next timer.
     void open_run();
     // Hands the open run's writes over and closes it; true if it held any.
     [[gnu::noinline]] bool close_run();
     static void sync_board(void* self, uint64_t now_us);
+    uint64_t board_sync_period() const;
 
     MachineConfig config_;
     Clock clock_;
@@ -148,6 +167,7 @@ private:
 
     HeldWrites held_;
     bool batching_;
+    KeyboardPoll keyboard_poll_;
 };
 
 }  // namespace vpc

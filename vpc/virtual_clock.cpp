@@ -68,9 +68,11 @@ void Clock::recompute() {
     for (const Slot& slot : slots_)
         if (slot.at < next) next = slot.at;
     next_ = next;
+    quiet_until_ = next < quiet_bound_ ? next : quiet_bound_;
 }
 
 void Clock::set_realtime(bool on) {
+    realtime_ = on;
     if (on) {
         if (!pace_timer_) pace_timer_ = add_timer(&Clock::pace, this);
         wall_origin_ns_ = wall_ns();
@@ -94,6 +96,12 @@ void Clock::pace(void* self, uint64_t now_us) {
         clock.virtual_origin_us_ = now_us;
     }
     clock.pace_timer_.arm(now_us + std::max(pace_period_us, clock.max_slice_us_));
+}
+
+void Clock::wait_for_wall() {
+    if (!realtime_) return;
+    int64_t lead = int64_t(now_ - virtual_origin_us_) - (wall_ns() - wall_origin_ns_) / 1000;
+    if (lead > 0) std::this_thread::sleep_for(std::chrono::microseconds(lead));
 }
 
 Clock::Timer::Timer(Timer&& other) noexcept : clock_(other.clock_), slot_(other.slot_) {

@@ -50,6 +50,22 @@ public:
         if (now_ >= next_) fire();
     }
 
+    // An access nothing watches (a browser's keyboard poll): the time moves
+    // on by `us` unless a timer, or the owner's bound, falls due by then; if
+    // one does, false and nothing done, and the access takes the full path.
+    bool advance_quietly(uint64_t us) {
+        uint64_t then = now_ + us;
+        if (then >= quiet_until_) [[unlikely]] return false;
+        now_ = then;
+        return true;
+    }
+    // Quiet advances end before this time as well as before the next timer;
+    // 0 allows none.
+    void set_quiet_bound(uint64_t at) {
+        quiet_bound_ = at;
+        quiet_until_ = next_ < at ? next_ : at;
+    }
+
     // Let `us` pass in one go (a delay): timers fire at their own times on the
     // way, not all at the end, so a key pressed during a wait lands when it should.
     void pass(uint64_t us);
@@ -61,6 +77,9 @@ public:
 
     // Realtime: virtual time is held back to the wall clock by sleeping.
     void set_realtime(bool on);
+    // Realtime: sleeps until the wall clock has caught up with virtual time,
+    // which may run a pace slice ahead (the end of a run is then on time).
+    void wait_for_wall();
     // How much virtual time runs between two looks at the wall clock (and so
     // how far ahead of it the program may get before it sleeps). Each wake-up
     // costs the host far more than the program's busy polling between two, so
@@ -81,6 +100,9 @@ private:
     };
     uint64_t now_ = 0;
     uint64_t next_ = never;
+    uint64_t quiet_until_ = 0;  // min(next_, quiet_bound_)
+    uint64_t quiet_bound_ = 0;
+    bool realtime_ = false;
     Slot slots_[max_timers];
     Timer pace_timer_;
     uint64_t max_slice_us_ = 0;

@@ -9,20 +9,27 @@
 namespace pc::host {
 namespace {
 vpc::Machine* attached = nullptr;
-vpc::HeldWrites no_run;  // a port write needs no test for a machine
+// Neither inline path needs a test for a machine.
+vpc::HeldWrites no_run;
+vpc::Clock no_clock;  // allows no quiet advance
+vpc::KeyboardController no_keyboard;
+const vpc::KeyboardPoll no_poll{&no_clock, &no_keyboard, 1};
 
 // A program run without a machine is a harness bug, not a program fault.
 [[noreturn, gnu::noinline]] void no_machine() { throw std::logic_error("pc::host: no machine attached"); }
 }  // namespace
 
 vpc::HeldWrites* held = &no_run;
+const vpc::KeyboardPoll* keyboard_poll = &no_poll;
 
 void out_now(uint16_t port, uint8_t value) { machine().out_now(port, value); }
+uint8_t in_now(uint16_t port) { return machine().in(port); }
 
 void attach(vpc::Machine* machine) {
     if (machine != attached) close_machine_streams();
     attached = machine;
     held = machine ? &machine->held_writes() : &no_run;
+    keyboard_poll = machine ? &machine->keyboard_poll() : &no_poll;
 }
 
 // Kept small so the port calls below inline it: they run per bit of a stream.
@@ -35,7 +42,6 @@ vpc::Machine& machine() {
 
 namespace pc {
 
-uint8_t inportb(uint16_t port) { return host::machine().in(port); }
 void delay(uint16_t ms) { host::machine().delay(ms); }
 void exit(int status) { throw host::ProgramExit{status}; }
 
