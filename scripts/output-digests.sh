@@ -3,6 +3,8 @@
 # on and prints one digest line per output (and stdout and the exit status).
 # Two builds that print the same lines behave the same, byte for byte: run it
 # before and after a change that must not alter behaviour and diff the two.
+# A wire log takes every access off the machine's quiet paths (keyboard polls
+# that nothing watches), so run it with KUVO_DIGEST_NO_WIRE=1 too.
 # Usage: scripts/output-digests.sh [build-dir] [keep-dir]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,8 +22,10 @@ cp "$top/tests/fixtures/stereo-22k-64-id3.mp3" "$work/id3v2/SONG.MP3"
 session() {
   local name=$1 program=$2; shift 2
   local o="$work/$name" status=0
+  local wire=(--wire "$o.wire")
+  [ "${KUVO_DIGEST_NO_WIRE:-0}" = 1 ] && wire=()
   "$build/bin/$program" --headless "$@" \
-    --wire "$o.wire" --vcd "$o.vcd" --board-log "$o.log" --sdi-dump "$o.sdi" \
+    "${wire[@]}" --vcd "$o.vcd" --board-log "$o.log" --sdi-dump "$o.sdi" \
     --wav "$o.wav" --console-dump "$o.txt" --screenshot "$o.png" >"$o.out" 2>"$o.err" || status=$?
   echo "$status" >"$o.status"
   for f in "$o".*; do

@@ -48,7 +48,8 @@ Machine::Machine(const MachineConfig& config)
       board_(make_board(config)),
       lpt_(config.cold_board),
       batching_(config.batch_ports && config.port == PortKind::Virtual),
-      keyboard_poll_{&clock_, &keyboard_, config.io_us} {
+      keyboard_poll_{&clock_, &keyboard_, config.io_us},
+      full_run_us_(uint64_t(HeldWrites::capacity) * config.io_us) {
     if (board_) lpt_.plug(*board_);
     else if (is_real_port(config.port)) lpt_.plug(*config.real_port);
     clock_.set_realtime(config.realtime);
@@ -94,11 +95,14 @@ void Machine::open_run() {
     // The last write held is the one after which the next timer fires; a
     // timer already due fires after the first. Rounded up without an
     // overflow: with no timer armed, room is nearly 2^64.
+    // Mostly the next timer is far off: no division then.
     uint64_t due = clock_.next_due(), now = clock_.now();
     uint64_t room = due > now ? due - now : 0;
-    uint64_t count = io_us_ ? room / io_us_ + (room % io_us_ != 0) : HeldWrites::capacity;
-    if (count < 1) count = 1;
-    if (count > HeldWrites::capacity) count = HeldWrites::capacity;
+    uint64_t count = HeldWrites::capacity;
+    if (io_us_ && room < full_run_us_) {
+        count = room / io_us_ + (room % io_us_ != 0);
+        if (count < 1) count = 1;
+    }
     held_.open_run(int(count));
     allow_quiet_polls(false);
 }

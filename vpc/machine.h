@@ -84,6 +84,7 @@ public:
     // A headless run ends at the program's first keyboard read from this time on.
     void stop_at_keyboard_read(uint64_t at_us) {
         stop_on_keyboard_ = at_us;
+        quiet_stop_ = at_us > Clock::never - io_us_ ? Clock::never : at_us + io_us_;
         allow_quiet_polls(true);
     }
 
@@ -140,10 +141,7 @@ private:
     void log_wire(char direction, uint16_t port, uint8_t value, uint64_t t);
     // Quiet keyboard polls only while no run is open; never with a wire log,
     // nor with the port path's shortcuts off, and none at the end of the run.
-    void allow_quiet_polls(bool allow) {
-        uint64_t stop = stop_on_keyboard_ > Clock::never - io_us_ ? Clock::never : stop_on_keyboard_ + io_us_;
-        clock_.set_quiet_bound(allow && batching_ && !wire_ ? stop : 0);
-    }
+    void allow_quiet_polls(bool allow) { clock_.set_quiet_bound(allow && batching_ && !wire_ ? quiet_stop_ : 0); }
     // Opens a run of as many writes as end before the next timer.
     void open_run();
     // Hands the open run's writes over and closes it; true if it held any.
@@ -156,6 +154,7 @@ private:
     uint64_t io_us_;
     FILE* wire_;
     uint64_t stop_on_keyboard_ = Clock::never;
+    uint64_t quiet_stop_ = Clock::never;  // the bound on quiet polls: the stop, one access on
     KeyboardController keyboard_;
     std::unique_ptr<Vga> vga_;
     std::unique_ptr<Drives> drives_;
@@ -168,6 +167,7 @@ private:
     HeldWrites held_;
     bool batching_;
     KeyboardPoll keyboard_poll_;
+    uint64_t full_run_us_;  // a run as long as the buffer lasts this long
 };
 
 }  // namespace vpc
