@@ -25,19 +25,34 @@ std::unique_ptr<SdlAudioSink> SdlAudioSink::open(std::string* error) {
         *error = SDL_GetError();
         return nullptr;
     }
-    SDL_AudioSpec want{}, have{};
-    want.freq = device_rate_wanted;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    SDL_AudioDeviceID device =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    unsigned rate = 0;
+    unsigned device = open_device(&rate);
     if (device == 0) {
         *error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    return std::unique_ptr<SdlAudioSink>(new SdlAudioSink(device, unsigned(have.freq)));
+    return std::unique_ptr<SdlAudioSink>(new SdlAudioSink(device, rate));
+}
+
+unsigned SdlAudioSink::open_device(unsigned* rate) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = device_rate_wanted;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device != 0) *rate = unsigned(have.freq);
+    return device;
+}
+
+void SdlAudioSink::rest() {
+    if (device_ == 0 || SDL_GetQueuedAudioSize(device_) > 0) return;
+    if (stream_ && SDL_AudioStreamAvailable(stream_) > 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    playing_ = false;
+    resting_ = true;
 }
 
 SdlAudioSink::SdlAudioSink(unsigned device, unsigned device_rate)
@@ -56,7 +71,20 @@ void SdlAudioSink::drain_stream() {
 }
 
 void SdlAudioSink::write(const int16_t* frames, size_t count, unsigned rate) {
-    if (device_ == 0 || count == 0 || rate == 0) return;
+    if (count == 0 || rate == 0) return;
+    if (resting_) {
+        unsigned device_rate = 0;
+        device_ = open_device(&device_rate);
+        if (device_ == 0) return;  // gone meanwhile: silence, and another try next time
+        resting_ = false;
+        if (device_rate != device_rate_ && stream_) {
+            SDL_FreeAudioStream(stream_);
+            stream_ = nullptr;
+            stream_rate_ = 0;
+        }
+        device_rate_ = device_rate;
+    }
+    if (device_ == 0) return;
     if (rate != stream_rate_) {
         if (stream_) {
             SDL_AudioStreamFlush(stream_);
@@ -86,6 +114,7 @@ void SdlAudioSink::hold(bool on) {
 }
 
 void SdlAudioSink::finish() {
+    if (resting_) close();
     if (device_ == 0) return;
     if (stream_) {
         SDL_AudioStreamFlush(stream_);
@@ -107,9 +136,10 @@ void SdlAudioSink::close() {
         SDL_FreeAudioStream(stream_);
         stream_ = nullptr;
     }
-    if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
+    if (device_ != 0 || resting_) {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
         device_ = 0;
+        resting_ = false;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }

@@ -18,11 +18,15 @@ public:
     void write(const int16_t* frames, size_t count, unsigned rate) override;
     // The device stops while the virtual PC is paused; what is queued plays on after.
     void hold(bool on);
+    // Nothing queued: the device is closed until sound comes again (an open
+    // device wakes its thread every period, even when stopped).
+    void rest();
     // Lets what is queued play out, then closes the device.
     void finish() override;
 
 private:
     SdlAudioSink(unsigned device, unsigned device_rate);
+    static unsigned open_device(unsigned* rate);
     void drain_stream();
     void close();
 
@@ -31,6 +35,7 @@ private:
     unsigned stream_rate_ = 0;
     _SDL_AudioStream* stream_ = nullptr;
     bool playing_ = false;
+    bool resting_ = false;  // closed by rest(), opened again by the next write
     std::vector<uint8_t> buffer_;
 };
 

@@ -26,6 +26,13 @@ constexpr uint64_t min_wall_interval_ms = 10;
 constexpr uint64_t title_interval_ms = 200;
 // How often a paused or ended window looks at its events.
 constexpr int idle_wait_ms = 50;
+// How far virtual time may run ahead of the wall clock: frames and sound need
+// short slices; an idle window waits on its events, so a key is still seen at
+// once, and the program's busy polling then runs in a few bursts a second.
+constexpr uint64_t busy_slice_us = 20'000;
+constexpr uint64_t idle_slice_us = 250'000;
+// Idle only once input and drawing have been still this long.
+constexpr uint64_t settle_ms = 1000;
 
 constexpr int screen_w = vpc::Vga::width, screen_h = vpc::Vga::height;
 constexpr int texture_w = screen_w + BoardMonitor::width;
@@ -128,6 +135,7 @@ Window::~Window() {
 void Window::attach(vpc::Machine& machine) {
     machine_ = &machine;
     timer_ = machine.clock().add_timer(&Window::pump, this, machine.clock().now() + pump_interval_us);
+    machine.clock().set_sleeper(&Window::sleep, this);
     update_title();
     refresh(true);
 }
@@ -150,7 +158,7 @@ bool Window::poll_events() {
     return !quit_;
 }
 
-void Window::handle(const SDL_Event& event) {
+bool Window::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT: exposed_ = true; break;
@@ -161,8 +169,48 @@ void Window::handle(const SDL_Event& event) {
                    (k.keysym.mod & KMOD_ALT) != 0);
         break;
     }
-    default: break;
+    default: return false;
     }
+    last_input_ms_ = SDL_GetTicks64();
+    return true;
+}
+
+void Window::sleep(void* context, uint64_t us) {
+    auto* self = static_cast<Window*>(context);
+    uint64_t end = SDL_GetTicks64() + us / 1000;
+    for (;;) {
+        uint64_t now = SDL_GetTicks64();
+        if (now >= end) return;
+        SDL_Event event;
+        if (!SDL_WaitEventTimeout(&event, int(end - now))) {
+            // A wait that failed must not turn into a busy loop.
+            now = SDL_GetTicks64();
+            if (now + 1 < end) SDL_Delay(uint32_t(end - now));
+            return;
+        }
+        bool matters = self->handle(event);
+        while (SDL_PollEvent(&event)) matters |= self->handle(event);
+        if (!matters) continue;  // the pointer moving over the window, say
+        // Idle, the program ran a long slice ahead: pacing starts afresh from
+        // here, so that the key is down as long in virtual time as on the desk.
+        // With sound playing the slice is short and the lead is slept later.
+        if (self->idle_) self->machine_->clock().restart_pace();
+        return;
+    }
+}
+
+void Window::choose_pace(uint64_t wall_ms) {
+    if (machine_->vga().changes() != seen_changes_) {
+        seen_changes_ = machine_->vga().changes();
+        last_change_ms_ = wall_ms;
+    }
+    vpc::vs1001::Board* board = machine_->board();
+    bool sounding = playing_ || (board && (board->sine_active() || board->fifo_level() > 0));
+    bool recording = setup_.tap && setup_.tap->recording();
+    bool still = wall_ms - last_input_ms_ >= settle_ms && wall_ms - last_change_ms_ >= settle_ms;
+    idle_ = still && keys_.empty() && !sounding && !recording && !monitor_shown_ && !fast_;
+    machine_->clock().set_pace_slice(idle_ ? idle_slice_us : busy_slice_us);
+    if (idle_ && setup_.device) setup_.device->rest();
 }
 
 void Window::handle_key(int scancode, bool down, bool repeat, bool ctrl, bool alt) {
@@ -299,6 +347,7 @@ void Window::pump(void* context, uint64_t now_us) {
         self->last_title_ms_ = wall;
         self->update_title();
     }
+    self->choose_pace(wall);
     self->refresh(false);
 }
 
@@ -339,6 +388,7 @@ void Window::update_title() {
         state = "ended with status " + std::to_string(status_);
     } else {
         std::string playing = watch_.look(pc::host::open_machine_streams(), machine_->clock().now());
+        playing_ = !playing.empty();
         state = playing.empty() ? "browsing" : "playing " + playing;
         if (paused_) state = "paused (" + state + ")";
         else if (fast_) state += " (fast forward)";

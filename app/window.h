@@ -78,7 +78,13 @@ private:
     explicit Window(WindowSetup setup);
     static void pump(void* self, uint64_t now_us);
     bool poll_events();  // false once the window is to close
-    void handle(const SDL_Event& event);
+    // True for an event the run must see soon (a key, a close, a window change).
+    bool handle(const SDL_Event& event);
+    // The clock's realtime sleep: waits on the window's events, and ends early
+    // for one that matters.
+    static void sleep(void* self, uint64_t us);
+    // Long pace slices while nothing on screen or in the speakers can change.
+    void choose_pace(uint64_t wall_ms);
     void handle_key(int scancode, bool down, bool repeat, bool ctrl, bool alt);
     void act(Hotkey hotkey);
     void set_paused(bool on);
@@ -101,6 +107,11 @@ private:
     uint64_t last_pump_ms_ = 0;
     uint64_t last_frame_ms_ = 0;
     uint64_t last_title_ms_ = 0;
+    uint64_t last_input_ms_ = 0;    // the last event that mattered
+    uint64_t last_change_ms_ = 0;   // the last pump that found the screen changed
+    uint64_t seen_changes_ = UINT64_MAX;
+    bool playing_ = false;          // as the title last said
+    bool idle_ = false;             // long pace slices
     std::deque<std::pair<vpc::KeyCode, bool>> keys_;  // host key events not yet passed on (true: down)
     KeyRouter router_;
     std::vector<uint8_t> shown_;                       // the program's screen as last presented

@@ -238,6 +238,38 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     EXPECT_GT(wav.frames(), 10000u);
 }
 
+// An idle window sleeps in long slices, waiting on its events: the pointer
+// moving over it must not make virtual time run ahead of the wall clock, and a
+// key pressed then is taken at once and keeps virtual time to the wall clock.
+TEST_F(WindowHotkeys, AnIdleWindowKeepsToTheWallClockAndTakesKeysAtOnce) {
+    dir.file("d/A.MP3", "x");
+    dir.file("d/B.MP3", "x");
+    std::string d = dir.path("d");
+    WindowRun run(x, dir, {"--drive-d", d, "--keys", "3s dump:t3.txt 5s dump:t8.txt"});
+    ASSERT_FALSE(run.window.empty()) << run.kuvo.err();
+    ASSERT_TRUE(wait_until([&] { return exists(dir.path("t3.txt")); }, 20));
+    auto t3 = std::chrono::steady_clock::now();
+    Picture before = run.grab();
+    for (int i = 0; i < 40; ++i) {
+        x.xdotool("mousemove --window " + run.window + (i % 2 ? " 100 100" : " 300 200"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // still again for a while
+    run.key("key Down");
+    auto pressed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(wait_until([&] { return differing(run.grab(), before) > 0; }, 2)) << "the key went unseen";
+    auto seen = std::chrono::steady_clock::now();
+    ASSERT_TRUE(wait_until([&] { return exists(dir.path("t8.txt")); }, 20));
+    double between = std::chrono::duration<double>(std::chrono::steady_clock::now() - t3).count();
+    double latency = std::chrono::duration<double>(seen - pressed).count();
+    // Five virtual seconds: at most a slice early; late only on a loaded host.
+    EXPECT_GE(between, 4.6) << "virtual time ran ahead of the wall clock";
+    EXPECT_LE(between, 8.0);
+    EXPECT_LT(latency, 1.0);
+    run.key("key ctrl+F9");
+    EXPECT_EQ(run.kuvo.wait(20), 0) << run.kuvo.err();
+}
+
 TEST_F(WindowHotkeys, AnEndedRunStaysWithItsStatusUntilClosed) {
     dir.file("bad/BAD.MP3", "not an mpeg stream at all");
     std::string bad = dir.path("bad");

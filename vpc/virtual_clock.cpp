@@ -77,31 +77,52 @@ void Clock::set_realtime(bool on) {
         if (!pace_timer_) pace_timer_ = add_timer(&Clock::pace, this);
         wall_origin_ns_ = wall_ns();
         virtual_origin_us_ = now_;
-        pace_timer_.arm(now_ + pace_period_us);
+        arm_pace(now_ + pace_period_us);
     } else if (pace_timer_) {
-        pace_timer_.arm(never);
+        arm_pace(never);
     }
 }
 
 void Clock::pace(void* self, uint64_t now_us) {
     Clock& clock = *static_cast<Clock*>(self);
+    clock.pace_at_ = never;  // fired
     int64_t wall_us = (wall_ns() - clock.wall_origin_ns_) / 1000;
     int64_t virtual_us = (int64_t)(now_us - clock.virtual_origin_us_);
     int64_t lead = virtual_us - wall_us;
     if (lead > ahead_limit_us) {
-        std::this_thread::sleep_for(std::chrono::microseconds(lead));
+        // A window's sleep may see a hotkey that turns realtime off (fast
+        // forward) or restarts it: the pacing is then that call's.
+        clock.sleep(lead);
+        if (!clock.realtime_ || clock.pace_at_ != never) return;
     } else if (lead < -behind_limit_us) {
         // Too slow to keep up: carry on from here rather than rushing to catch up.
         clock.wall_origin_ns_ = wall_ns();
         clock.virtual_origin_us_ = now_us;
     }
-    clock.pace_timer_.arm(now_us + std::max(pace_period_us, clock.max_slice_us_));
+    clock.arm_pace(now_us + std::max(pace_period_us, clock.max_slice_us_));
+}
+
+void Clock::restart_pace() {
+    if (!realtime_) return;
+    wall_origin_ns_ = wall_ns();
+    virtual_origin_us_ = now_;
 }
 
 void Clock::wait_for_wall() {
     if (!realtime_) return;
     int64_t lead = int64_t(now_ - virtual_origin_us_) - (wall_ns() - wall_origin_ns_) / 1000;
     if (lead > 0) std::this_thread::sleep_for(std::chrono::microseconds(lead));
+}
+
+void Clock::set_pace_slice(uint64_t us) {
+    max_slice_us_ = us;
+    uint64_t at = now_ + std::max(pace_period_us, us);
+    if (realtime_ && pace_timer_ && at < pace_at_) arm_pace(at);
+}
+
+void Clock::sleep(int64_t us) {
+    if (sleeper_) sleeper_(sleeper_context_, uint64_t(us));
+    else std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 
 Clock::Timer::Timer(Timer&& other) noexcept : clock_(other.clock_), slot_(other.slot_) {

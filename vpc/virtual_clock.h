@@ -77,6 +77,9 @@ public:
 
     // Realtime: virtual time is held back to the wall clock by sleeping.
     void set_realtime(bool on);
+    // Realtime: pacing starts afresh from now; the lead virtual time had over
+    // the wall clock is forgotten. Nothing when not realtime.
+    void restart_pace();
     // Realtime: sleeps until the wall clock has caught up with virtual time,
     // which may run a pace slice ahead (the end of a run is then on time).
     void wait_for_wall();
@@ -85,7 +88,15 @@ public:
     // costs the host far more than the program's busy polling between two, so
     // a machine whose devices are all virtual takes long slices; a real device
     // on a port keeps the short default.
-    void set_pace_slice(uint64_t us) { max_slice_us_ = us; }
+    // A slice shorter than what is left of the current one takes over at once.
+    void set_pace_slice(uint64_t us);
+    // Realtime sleeps go through this instead of the system's sleep (a window
+    // waits on its events, and may wake early); null for the system's.
+    using Sleeper = void (*)(void* context, uint64_t us);
+    void set_sleeper(Sleeper sleeper, void* context) {
+        sleeper_ = sleeper;
+        sleeper_context_ = context;
+    }
 
 private:
     void arm(int slot, uint64_t at);
@@ -105,7 +116,15 @@ private:
     bool realtime_ = false;
     Slot slots_[max_timers];
     Timer pace_timer_;
+    uint64_t pace_at_ = never;  // when pace_timer_ fires
     uint64_t max_slice_us_ = 0;
+    Sleeper sleeper_ = nullptr;
+    void* sleeper_context_ = nullptr;
+    void sleep(int64_t us);
+    void arm_pace(uint64_t at) {
+        pace_at_ = at;
+        pace_timer_.arm(at);
+    }
     int64_t wall_origin_ns_ = 0;
     uint64_t virtual_origin_us_ = 0;
     static void pace(void* self, uint64_t now_us);
