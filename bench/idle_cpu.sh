@@ -7,10 +7,10 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh" "${1:-build-release}"
 seconds=${2:-20}
 make_mp3 5 128 TUNE.MP3
-ticks=$(getconf CLK_TCK)
-
-# cpu_ticks PID: user + system time of the process and all its threads.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# cpu_ns PID: the time the process's threads have run, in nanoseconds, from
+# the scheduler's own accounting (user and system time in /proc/PID/stat come
+# in 10 ms ticks, a twentieth of the target over 20 s).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
 
 # measure LABEL COMMAND...: the share of a core the command takes from 2 s after
 # its start (start-up is not idling) for $seconds seconds.
@@ -20,13 +20,13 @@ measure() {
   local pid=$!
   sleep 2
   local c0 t0 c1 t1
-  c0=$(cpu_ticks "$pid"); t0=$(date +%s.%N)
+  c0=$(cpu_ns "$pid"); t0=$(date +%s.%N)
   sleep "$seconds"
-  c1=$(cpu_ticks "$pid"); t1=$(date +%s.%N)
+  c1=$(cpu_ns "$pid"); t1=$(date +%s.%N)
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   printf '%-20s %.2f %% of one core over %.1f s (target < 0.5 %%)\n' "$label" \
-    "$(echo "100 * ($c1 - $c0) / $ticks / ($t1 - $t0)" | bc -l)" "$(echo "$t1 - $t0" | bc -l)"
+    "$(echo "100 * ($c1 - $c0) / 1000000000 / ($t1 - $t0)" | bc -l)" "$(echo "$t1 - $t0" | bc -l)"
 }
 
 # A private display: Xvfb picks a free number and writes it to fd 3.
