@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${1:-60}
 shift $(( $# > 0 ? 1 : 0 ))
-all=(wire differential stream playlist tag_header key_script options)
+all=(wire differential key_poll stream playlist tag_header key_script options)
 wanted=("$@")
 [ ${#wanted[@]} -gt 0 ] || wanted=("${all[@]}")
 
