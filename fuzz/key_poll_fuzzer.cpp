@@ -17,9 +17,6 @@
 
 namespace {
 
-// Virtual time one input may spend: keeps an execution short whatever it asks.
-constexpr uint64_t time_budget_us = 500'000;
-
 enum Op : uint8_t { Polls, SdiBytes, RawWrite, StatusRead, Delay, op_count };
 
 struct Input {
@@ -89,7 +86,9 @@ Outcome Play(const Input& input, bool batched) {
             keys.timer = machine->clock().add_timer(&KeyTimer::fire, &keys, input.keys[0].after_us);
         machine->stop_at_keyboard_read(input.stop);
         try {
-            for (size_t i = 0; i + 1 < input.ops.size() && clock.now() < time_budget_us; i += 2) {
+            // Bounded by the input alone: the clock is seen late while writes are
+            // held, so a budget of time would run the two paths for different lengths.
+            for (size_t i = 0; i + 1 < input.ops.size(); i += 2) {
                 uint8_t arg = input.ops[i + 1];
                 switch (Op(input.ops[i] % op_count)) {
                 case Polls:
