@@ -45,6 +45,9 @@ max_len_of() {
 
 logs=$build/fuzz-logs
 mkdir -p "$logs"
+# Findings of earlier runs stay for replay but are not this run's.
+started=$build/fuzz-logs/started
+touch "$started"
 pids=()
 targets=()
 for want in "${wanted[@]}"; do
@@ -79,11 +82,11 @@ for target in "${targets[@]}"; do
     [ -n "$n" ] || n=$(sed -n 's/^#\([0-9][0-9]*\).*/\1/p' "$log" | tail -1)
     executions=$((executions + ${n:-0}))
   done
-  found=$(find "$build/findings/$target" -type f | wc -l)
+  found=$(find "$build/findings/$target" -type f -newer "$started" | wc -l)
   printf '%-14s %12d %10d %9d\n' "$target" "$executions" $((executions / seconds)) "$found"
   if [ "$found" -gt 0 ]; then
     status=1
-    find "$build/findings/$target" -type f | sed 's/^/  /'
+    find "$build/findings/$target" -type f -newer "$started" | sed 's/^/  /'
     grep -h -m1 -A1 -E "fuzz check failed|ERROR: (AddressSanitizer|libFuzzer|UndefinedBehaviorSanitizer)|runtime error" \
       "$logs/$target".*.log | sed 's/^/  /' || true
   fi
