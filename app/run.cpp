@@ -217,6 +217,8 @@ int Harness::run_entry() {
 }
 
 void Harness::write_final_outputs(vpc::Machine& machine) {
+    // A signal ends the run now, not once the wall clock has caught up.
+    if (stop_on_signal_.caught()) machine.clock().set_realtime(false);
     machine.finish();
     std::string error;
     if (!options_.screenshot.empty() && !write_screenshot(machine.vga(), options_.screenshot, &error))

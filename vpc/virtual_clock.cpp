@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
-#include <thread>
+#include <time.h>
 
 namespace vpc {
 namespace {
@@ -11,6 +11,13 @@ namespace {
 constexpr uint64_t pace_period_us = 1000;
 constexpr int64_t ahead_limit_us = 2000;    // sleep once virtual time leads by more
 constexpr int64_t behind_limit_us = 100000; // a slower host drops the lag past this
+
+// A signal ends the nap early (it may be one asking the run to stop), where
+// std::this_thread::sleep_for would sleep on to the end.
+void nap(int64_t us) {
+    timespec span{time_t(us / 1'000'000), long(us % 1'000'000) * 1000};
+    nanosleep(&span, nullptr);
+}
 
 int64_t wall_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -111,7 +118,7 @@ void Clock::restart_pace() {
 void Clock::wait_for_wall() {
     if (!realtime_) return;
     int64_t lead = int64_t(now_ - virtual_origin_us_) - (wall_ns() - wall_origin_ns_) / 1000;
-    if (lead > 0) std::this_thread::sleep_for(std::chrono::microseconds(lead));
+    if (lead > 0) nap(lead);
 }
 
 void Clock::set_pace_slice(uint64_t us) {
@@ -122,7 +129,7 @@ void Clock::set_pace_slice(uint64_t us) {
 
 void Clock::sleep(int64_t us) {
     if (sleeper_) sleeper_(sleeper_context_, uint64_t(us));
-    else std::this_thread::sleep_for(std::chrono::microseconds(us));
+    else nap(us);
 }
 
 Clock::Timer::Timer(Timer&& other) noexcept : clock_(other.clock_), slot_(other.slot_) {
