@@ -93,9 +93,9 @@ void Machine::out_now(uint16_t port, uint8_t value) {
 
 void Machine::open_run() {
     // The last write held is the one after which the next timer fires; a
-    // timer already due fires after the first. Rounded up without an
-    // overflow: with no timer armed, room is nearly 2^64.
-    // Mostly the next timer is far off: no division then.
+    // timer already due fires after the first. Mostly the next timer is
+    // farther off than a full run (with none armed, room is nearly 2^64):
+    // no division then, and none that could overflow.
     uint64_t due = clock_.next_due(), now = clock_.now();
     uint64_t room = due > now ? due - now : 0;
     uint64_t count = HeldWrites::capacity;

@@ -84,15 +84,14 @@ void Clock::set_realtime(bool on) {
         if (!pace_timer_) pace_timer_ = add_timer(&Clock::pace, this);
         wall_origin_ns_ = wall_ns();
         virtual_origin_us_ = now_;
-        arm_pace(now_ + pace_period_us);
+        pace_timer_.arm(now_ + pace_period_us);
     } else if (pace_timer_) {
-        arm_pace(never);
+        pace_timer_.arm(never);
     }
 }
 
 void Clock::pace(void* self, uint64_t now_us) {
     Clock& clock = *static_cast<Clock*>(self);
-    clock.pace_at_ = never;  // fired
     int64_t wall_us = (wall_ns() - clock.wall_origin_ns_) / 1000;
     int64_t virtual_us = (int64_t)(now_us - clock.virtual_origin_us_);
     int64_t lead = virtual_us - wall_us;
@@ -100,13 +99,13 @@ void Clock::pace(void* self, uint64_t now_us) {
         // A window's sleep may see a hotkey that turns realtime off (fast
         // forward) or restarts it: the pacing is then that call's.
         clock.sleep(lead);
-        if (!clock.realtime_ || clock.pace_at_ != never) return;
+        if (!clock.realtime_ || clock.pace_due() != never) return;
     } else if (lead < -behind_limit_us) {
         // Too slow to keep up: carry on from here rather than rushing to catch up.
         clock.wall_origin_ns_ = wall_ns();
         clock.virtual_origin_us_ = now_us;
     }
-    clock.arm_pace(now_us + std::max(pace_period_us, clock.max_slice_us_));
+    clock.pace_timer_.arm(now_us + std::max(pace_period_us, clock.max_slice_us_));
 }
 
 void Clock::restart_pace() {
@@ -124,7 +123,7 @@ void Clock::wait_for_wall() {
 void Clock::set_pace_slice(uint64_t us) {
     max_slice_us_ = us;
     uint64_t at = now_ + std::max(pace_period_us, us);
-    if (realtime_ && pace_timer_ && at < pace_at_) arm_pace(at);
+    if (realtime_ && pace_timer_ && at < pace_due()) pace_timer_.arm(at);
 }
 
 void Clock::sleep(int64_t us) {

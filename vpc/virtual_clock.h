@@ -116,15 +116,12 @@ private:
     bool realtime_ = false;
     Slot slots_[max_timers];
     Timer pace_timer_;
-    uint64_t pace_at_ = never;  // when pace_timer_ fires
     uint64_t max_slice_us_ = 0;
     Sleeper sleeper_ = nullptr;
     void* sleeper_context_ = nullptr;
     void sleep(int64_t us);
-    void arm_pace(uint64_t at) {
-        pace_at_ = at;
-        pace_timer_.arm(at);
-    }
+    // When the pacing timer fires next; never while it is disarmed or firing.
+    uint64_t pace_due() const { return pace_timer_ ? slots_[pace_timer_.slot_].at : never; }
     int64_t wall_origin_ns_ = 0;
     uint64_t virtual_origin_us_ = 0;
     static void pace(void* self, uint64_t now_us);
