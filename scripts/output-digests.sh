@@ -4,7 +4,9 @@
 # Two builds that print the same lines behave the same, byte for byte: run it
 # before and after a change that must not alter behaviour and diff the two.
 # A wire log takes every access off the machine's quiet paths (keyboard polls
-# that nothing watches), so run it with KUVO_DIGEST_NO_WIRE=1 too.
+# that nothing watches, a stream's byte and its poll in one step), and a
+# waveform takes every write off the board's, so run it with
+# KUVO_DIGEST_NO_WIRE=1 and with KUVO_DIGEST_NO_WIRE=1 KUVO_DIGEST_NO_VCD=1 too.
 # Usage: scripts/output-digests.sh [build-dir] [keep-dir]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,8 +26,10 @@ session() {
   local o="$work/$name" status=0
   local wire=(--wire "$o.wire")
   [ "${KUVO_DIGEST_NO_WIRE:-0}" = 1 ] && wire=()
+  local vcd=(--vcd "$o.vcd")
+  [ "${KUVO_DIGEST_NO_VCD:-0}" = 1 ] && vcd=()
   "$build/bin/$program" --headless "$@" \
-    "${wire[@]}" --vcd "$o.vcd" --board-log "$o.log" --sdi-dump "$o.sdi" \
+    "${wire[@]}" "${vcd[@]}" --board-log "$o.log" --sdi-dump "$o.sdi" \
     --wav "$o.wav" --console-dump "$o.txt" --screenshot "$o.png" >"$o.out" 2>"$o.err" || status=$?
   echo "$status" >"$o.status"
   for f in "$o".*; do

@@ -19,13 +19,19 @@ using support::TempDir;
 
 const char* const outputs[] = {"wire.log", "board.log", "sdi.bin", "vcd.vcd", "out.wav", "console.txt", "screen.png"};
 
-// A waveform makes the board look at every write on its own, so a session
-// runs with it only where asked.
-support::ProcessResult session(const std::string& program, std::vector<std::string> args, bool vcd,
+// A waveform makes the board look at every write on its own, and a wire log
+// takes every access off the machine's quiet paths (a keyboard poll nothing
+// watches, a stream's byte and its poll in one step), so a session runs with
+// them only where asked.
+support::ProcessResult session(const std::string& program, std::vector<std::string> args, bool vcd, bool wire,
                                  const TempDir& dir, bool batched) {
-    for (std::string a : {"--headless", "--wire", "wire.log", "--board-log", "board.log", "--sdi-dump", "sdi.bin",
-                          "--wav", "out.wav", "--console-dump", "console.txt", "--screenshot", "screen.png"})
+    for (std::string a : {"--headless", "--board-log", "board.log", "--sdi-dump", "sdi.bin", "--wav", "out.wav",
+                          "--console-dump", "console.txt", "--screenshot", "screen.png"})
         args.push_back(a);
+    if (wire) {
+        args.push_back("--wire");
+        args.push_back("wire.log");
+    }
     if (vcd) {
         args.push_back("--vcd");
         args.push_back("vcd.vcd");
@@ -41,6 +47,7 @@ struct Case {
     std::vector<std::string> args;
     size_t sdi_bytes;  // at least this many sent
     bool vcd = false;
+    bool wire = true;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -50,13 +57,14 @@ class PortBatch : public testing::TestWithParam<Case> {};
 TEST_P(PortBatch, ChangesNoOutput) {
     const Case& c = GetParam();
     TempDir held, single;
-    auto a = session(c.program, c.args, c.vcd, held, true);
-    auto b = session(c.program, c.args, c.vcd, single, false);
+    auto a = session(c.program, c.args, c.vcd, c.wire, held, true);
+    auto b = session(c.program, c.args, c.vcd, c.wire, single, false);
     EXPECT_EQ(a.status, b.status);
     EXPECT_EQ(a.out, b.out);
     EXPECT_EQ(a.err, b.err);
     for (const char* name : outputs) {
         if (!c.vcd && std::string(name) == "vcd.vcd") continue;
+        if (!c.wire && std::string(name) == "wire.log") continue;
         std::string x = read_file(held.path(name)), y = read_file(single.path(name));
         EXPECT_TRUE(x == y) << name << " differs (" << x.size() << " and " << y.size() << " bytes)";
     }
@@ -73,10 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PlayWithKeys", "kuvo",
              {"--drive-d", samples, "--keys", "500ms Down 200ms Enter 600ms I 300ms U 300ms L 300ms P 200ms Esc 300ms"},
              4096},
+        Case{"PlayWithKeysUnwatched", "kuvo",
+             {"--drive-d", samples, "--keys", "500ms Down 200ms Enter 600ms I 300ms U 300ms L 300ms P 200ms Esc 300ms"},
+             4096, false, false},
         // Slower accesses and a board that starts in reset: runs end at other points of a byte.
         Case{"SlowColdBoard", "kuvo",
              {"--drive-d", samples, "--io-us", "3", "--cold-board", "--keys", "500ms Down 200ms Enter 1500ms"},
              2048},
+        Case{"SlowColdBoardUnwatched", "kuvo",
+             {"--drive-d", samples, "--io-us", "3", "--cold-board", "--keys", "500ms Down 200ms Enter 1500ms"},
+             2048, false, false},
         Case{"SlowColdBoardWaveform", "kuvo",
              {"--drive-d", samples, "--io-us", "3", "--cold-board", "--keys", "500ms Down 200ms Enter 1500ms"},
              2048, true},

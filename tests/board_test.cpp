@@ -9,6 +9,7 @@
 #include "VS1001.h"
 #include "support/board_log.h"
 #include "support/board_rig.h"
+#include "support/fixtures.h"
 #include "support/mem_file.h"
 
 using support::BoardRig;
@@ -306,7 +307,17 @@ TEST(BoardVcd, ShowsTheChipSideOfATransfer) {
 // Data writes handed over in runs, as the machine holds them, against the same
 // writes one by one: the same bytes in, the same log, the same FIFO, whatever
 // the runs' lengths and wherever a run cuts a byte.
-TEST(BoardRun, TakesWhatTheWritesOneByOneWould) {
+namespace {
+
+struct RunCase {
+    const char* name;
+    std::vector<uint16_t> writes;
+};
+
+// Data-port writes the link makes and some it never does, for the board's
+// shortcuts to take or refuse.
+std::vector<RunCase> run_cases() {
+    using Case = RunCase;
     auto sdi = [](std::vector<uint16_t>& w, int byte) {
         for (int i = 7; i >= 0; --i) {
             int b = (byte >> i) & 1;
@@ -315,10 +326,6 @@ TEST(BoardRun, TakesWhatTheWritesOneByOneWould) {
         }
         w.push_back(uint16_t(0x38 - 8 * (byte & 1)));
         w.push_back(uint16_t(0x28 - 8 * (byte & 1)));
-    };
-    struct Case {
-        const char* name;
-        std::vector<uint16_t> writes;
     };
     std::vector<Case> cases;
     {
@@ -384,7 +391,21 @@ TEST(BoardRun, TakesWhatTheWritesOneByOneWould) {
         sdi(c.writes, 0x33);
         cases.push_back(c);
     }
-    for (const Case& c : cases) {
+    {
+        // A real stream: once a frame has decoded, bytes take the board's
+        // quickest path; with no decoding between, the FIFO fills and DREQ drops.
+        Case c{"a stream", {}};
+        std::string mp3 = support::fixture("stereo-44k-128.mp3").substr(0, 8000);
+        for (unsigned char b : mp3) sdi(c.writes, b);
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+}  // namespace
+
+TEST(BoardRun, TakesWhatTheWritesOneByOneWould) {
+    for (const RunCase& c : run_cases()) {
         for (int run : {1, 5, 17, 18, 19, 36, 1000}) {
             SCOPED_TRACE(std::string(c.name) + ", runs of " + std::to_string(run));
             support::MemFile log_a, dump_a, log_b, dump_b;
@@ -405,6 +426,77 @@ TEST(BoardRun, TakesWhatTheWritesOneByOneWould) {
             EXPECT_EQ(log_a.text(), log_b.text());
             EXPECT_EQ(one.fifo_level(), runs.fifo_level());
             EXPECT_EQ(one.sine_active(), runs.sine_active());
+        }
+    }
+}
+
+// A stream's byte and its next poll in one step, against the same writes one
+// by one and a status read after them: the same status at every poll, the
+// same bytes in, the same log. Where the eighteen writes before a poll are not
+// one byte of the link's the step must refuse and leave the board as it was.
+TEST(BoardRun, TakesAByteAndItsPollInOneStepAsTheWritesOneByOne) {
+    struct Run {
+        size_t offset;  // writes before the first poll's eighteen
+        bool dump;
+        uint64_t step;  // µs from one access to the next
+        bool waits;     // the writer waits while the decoder is full, as the player does
+    };
+    std::vector<Run> runs;
+    for (size_t offset : {0, 1, 17})
+        for (bool dump : {true, false}) runs.push_back({offset, dump, 1, true});
+    // A writer that goes on while the decoder is full meets its steps at any
+    // phase: a status read at any other time than after the eighteenth write would show.
+    for (uint64_t step : {1, 2, 3}) runs.push_back({0, false, step, false});
+    for (const RunCase& c : run_cases()) {
+        for (const Run& r : runs) {
+            const size_t offset = r.offset;
+            const bool dump = r.dump;
+            {
+                SCOPED_TRACE(std::string(c.name) + ", polls " + std::to_string(offset) + " writes off the bytes" +
+                             (dump ? ", SDI dumped" : "") + ", " + std::to_string(r.step) + " us a write" +
+                             (r.waits ? ", waiting" : ""));
+                support::MemFile log_a, dump_a, log_b, dump_b;
+                vpc::vs1001::Board one(false, {log_a.get(), dump ? dump_a.get() : nullptr, nullptr, nullptr});
+                vpc::vs1001::Board steps(false, {log_b.get(), dump ? dump_b.get() : nullptr, nullptr, nullptr});
+                const uint64_t step = r.step;
+                const uint16_t* w = c.writes.data();
+                const size_t size = c.writes.size();
+                uint64_t t = 100;
+                size_t i = 0;
+                auto apart = [&](size_t count) {
+                    for (size_t k = 0; k < count; ++k) one.write_data(uint8_t(w[i + k]), t + k * step);
+                    if (count) steps.write_data_run(w + i, int(count), t, step);
+                    t += count * step;
+                    i += count;
+                };
+                apart(std::min(offset, size));
+                int taken = 0;
+                for (; i + 18 <= size; i += 18, t += 19 * step) {
+                    for (size_t k = 0; k < 18; ++k) one.write_data(uint8_t(w[i + k]), t + k * step);
+                    uint8_t expected = one.read_status(t + 18 * step), got;
+                    if (steps.sdi_byte_then_status(w + i, t, step, &got)) {
+                        ++taken;
+                    } else {
+                        steps.write_data_run(w + i, 18, t, step);
+                        got = steps.read_status(t + 18 * step);
+                    }
+                    ASSERT_EQ(expected, got) << "the poll after write " << i + 18;
+                    // A full decoder: wait a while, as the player does, so that
+                    // its steps fall anywhere between two polls.
+                    if (r.waits && !(got & 0x80)) t += 997;
+                }
+                apart(size - i);
+                if (offset != 0) EXPECT_EQ(taken, 0);
+                if (offset == 0 && std::string(c.name) == "a stream") EXPECT_GT(taken, 100);
+                EXPECT_EQ(one.read_status(t), steps.read_status(t));
+                EXPECT_EQ(one.reg(11), steps.reg(11));
+                one.finish(t);
+                steps.finish(t);
+                EXPECT_EQ(dump_a.text(), dump_b.text());
+                EXPECT_EQ(log_a.text(), log_b.text());
+                EXPECT_EQ(one.fifo_level(), steps.fifo_level());
+                EXPECT_EQ(one.sine_active(), steps.sine_active());
+            }
         }
     }
 }

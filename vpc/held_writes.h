@@ -26,6 +26,9 @@ public:
     }
 
     bool open() const { return next_ != entries_ + capacity; }
+    // The open run's writes so far, from its first.
+    int count() const { return int(next_ - start_); }
+    const uint16_t* run() const { return start_; }
     // count: 1 to capacity.
     void open_run(int count) { start_ = next_ = entries_ + capacity - count; }
     // Closes the run; *count of its writes are at the pointer returned.

@@ -91,7 +91,16 @@ void Machine::out_now(uint16_t port, uint8_t value) {
     clock_.advance(io_us_);
 }
 
-void Machine::open_run() {
+uint8_t Machine::in_after_run(uint16_t port) {
+    uint8_t status;
+    if (port == 0x379 && poll_after_byte(&status)) [[likely]] return status;
+    bool streaming = close_run();
+    uint8_t value = read_port(port);
+    if (streaming) open_run();
+    return value;
+}
+
+inline void Machine::open_run() {
     // The last write held is the one after which the next timer fires; a
     // timer already due fires after the first. Mostly the next timer is
     // farther off than a full run (with none armed, room is nearly 2^64):
@@ -119,6 +128,20 @@ bool Machine::close_run() {
     if (wire_)
         for (int i = 0; i < count; ++i) log_wire('W', 0x378, uint8_t(run[i]), t + uint64_t(i) * io_us_);
     clock_.advance(uint64_t(count) * io_us_);
+    return true;
+}
+
+inline bool Machine::poll_after_byte(uint8_t* status) {
+    constexpr int byte_writes = 18;
+    if (held_.count() != byte_writes || wire_) return false;
+    uint64_t t = clock_.now();
+    if (clock_.next_due() <= t + byte_writes * io_us_) return false;
+    if (!lpt_.sdi_byte_then_status(held_.run(), t, io_us_, status)) return false;
+    int count;
+    held_.close(&count);
+    // A timer due after the poll fires here, with the run closed.
+    clock_.advance((byte_writes + 1) * io_us_);
+    open_run();
     return true;
 }
 

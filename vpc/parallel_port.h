@@ -37,6 +37,13 @@ public:
                 socket_.device->write_data(uint8_t(values[i]), now_us + uint64_t(i) * step_us);
         }
     }
+    // The board's step for a stream's byte and its poll; false when there is
+    // no board or it did not take the writes as one byte.
+    bool sdi_byte_then_status(const uint16_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
+        if (!socket_.board || !socket_.board->sdi_byte_then_status(writes, now_us, step_us, status)) return false;
+        data_ = uint8_t(writes[17]);
+        return true;
+    }
     void write_control(uint8_t value, uint64_t now_us) {
         control_ = value;
         if (socket_.board) socket_.board->write_control(value, now_us);

@@ -54,7 +54,26 @@ struct Board::Impl {
     }
 
     void sci_lines(uint8_t prev, uint8_t value, uint64_t now);
-    void sdi_byte(uint8_t byte, uint64_t now);
+    // A byte in from SDI. Inline for a stream's bytes: nothing logged per
+    // byte, no sine test, a stream already found.
+    [[gnu::always_inline]] void sdi_byte(uint8_t byte, uint64_t now) {
+        last8 = (last8 << 8) | byte;
+        log.byte_taken();
+        if (out.sdi_dump || vcd || timeline.sine() || timeline.hunting()) [[unlikely]] {
+            sdi_byte_watched(byte, now);
+            return;
+        }
+        accept(byte, now);
+    }
+    void sdi_byte_watched(uint8_t byte, uint64_t now);
+    void accept(uint8_t byte, uint64_t now) {
+        if (!timeline.push(byte, now)) [[unlikely]] {
+            ++lost;
+            log.byte_lost();
+            return;
+        }
+        log.byte_accepted(now);
+    }
     uint16_t read_register(int address, uint64_t now);
     void write_register(int address, uint16_t value, uint64_t now);
     void power_on_registers(bool warm, uint64_t now);
@@ -191,10 +210,8 @@ void Board::Impl::sci_lines(uint8_t prev, uint8_t value, uint64_t now) {
     }
 }
 
-void Board::Impl::sdi_byte(uint8_t byte, uint64_t now) {
+void Board::Impl::sdi_byte_watched(uint8_t byte, uint64_t now) {
     if (out.sdi_dump) fputc(byte, out.sdi_dump);
-    last8 = (last8 << 8) | byte;
-    log.byte_taken();
     if (timeline.sine()) {
         if (last8 == sine_exit_pattern) {
             timeline.sine_off(now);
@@ -216,12 +233,7 @@ void Board::Impl::sdi_byte(uint8_t byte, uint64_t now) {
             return;
         }
     }
-    if (!timeline.push(byte, now)) {
-        ++lost;
-        log.byte_lost();
-        return;
-    }
-    log.byte_accepted(now);
+    accept(byte, now);
     if (vcd) vcd_dreq(now);
 }
 
@@ -319,7 +331,7 @@ void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl
 // The link's eighteen writes of one byte, MSB first: per bit a clock pair
 // (clock high, then low, SDI data complemented, SCI lines low), then the marker
 // pair with the last bit's data line. *byte is what they carry.
-bool Board::sdi_byte_writes(const uint16_t* v, uint8_t* byte) {
+inline bool Board::sdi_byte_writes(const uint16_t* v, uint8_t* byte) {
     unsigned last = v[15];
     unsigned bad = (v[16] ^ (last | sdi_clock | sdi_marker)) | (v[17] ^ (last | sdi_marker));
 #if defined(__SSE2__)
@@ -329,19 +341,27 @@ bool Board::sdi_byte_writes(const uint16_t* v, uint8_t* byte) {
     const __m128i shape = _mm_set1_epi32(sdi_clock);
     const __m128i others = _mm_set1_epi16(int16_t(0xFFFF & ~sdi_data));
     __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 8));
+    // The last eight were written moments ago, each on its own: loaded one by
+    // one, each load takes its value straight from its store, where one wide
+    // load would wait for all eight to reach the cache.
+    __m128i b = _mm_cvtsi32_si128(v[8]);
+    b = _mm_insert_epi16(b, v[9], 1);
+    b = _mm_insert_epi16(b, v[10], 2);
+    b = _mm_insert_epi16(b, v[11], 3);
+    b = _mm_insert_epi16(b, v[12], 4);
+    b = _mm_insert_epi16(b, v[13], 5);
+    b = _mm_insert_epi16(b, v[14], 6);
+    b = _mm_insert_epi16(b, v[15], 7);
     __m128i wrong = _mm_or_si128(_mm_xor_si128(_mm_and_si128(a, others), shape),
                                  _mm_xor_si128(_mm_and_si128(b, others), shape));
     wrong = _mm_or_si128(wrong, _mm_and_si128(_mm_xor_si128(a, _mm_srli_epi32(a, 16)), data));
     wrong = _mm_or_si128(wrong, _mm_and_si128(_mm_xor_si128(b, _mm_srli_epi32(b, 16)), data));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(wrong, _mm_setzero_si128())) != 0xFFFF) return false;
-    // The data line of each clocked write to its sign bit, one byte a write:
-    // bit 2i of the mask is bit i sent, high for a 0.
-    unsigned sent = unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_slli_epi16(a, 12), _mm_slli_epi16(b, 12))));
-    sent &= 0x5555;
-    sent = (sent | sent >> 1) & 0x3333;
-    sent = (sent | sent >> 2) & 0x0F0F;
-    sent = (sent | sent >> 4) & 0x00FF;
+    // The data line of each clocked write (the low half of its pair's lane)
+    // to the lane's sign bit, narrowed to a byte a pair: bit i of the mask is
+    // bit i sent, high for a 0.
+    __m128i signs = _mm_packs_epi32(_mm_slli_epi32(a, 28), _mm_slli_epi32(b, 28));
+    unsigned sent = unsigned(_mm_movemask_epi8(_mm_packs_epi16(signs, _mm_setzero_si128())));
     unsigned high = bits_reversed[sent];
 #else
     unsigned high = 0;  // data lines high, the bits that are 0
@@ -376,6 +396,22 @@ void Board::write_data_run(const uint16_t* values, int count, uint64_t now_us, u
         ++i;
         now_us += step_us;
     }
+}
+
+bool Board::sdi_byte_then_status(const uint16_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
+    uint8_t byte;
+    if (!quiet_ || !sdi_.armed || (port_ & sci_lines) || !sdi_byte_writes(writes, &byte)) return false;
+    Impl& s = *impl_;
+    uint64_t taken = now_us + 15 * step_us;
+    s.catch_up_if_due(taken);
+    s.sdi_byte(byte, taken);
+    sdi_.bits = 8;
+    sdi_.shift = byte;
+    port_ = uint8_t(writes[17]);
+    uint64_t polled = now_us + 18 * step_us;
+    s.catch_up_if_due(polled);
+    *status = s.status();
+    return true;
 }
 
 void Board::take_byte(uint8_t byte, uint64_t now_us) {

@@ -50,6 +50,10 @@ public:
     // eighteen writes of one SDI byte is taken in one step.
     void write_data_run(const uint16_t* values, int count, uint64_t now_us, uint64_t step_us);
     uint8_t read_status(uint64_t now_us) override;
+    // A stream's byte and its next poll: the eighteen writes of one SDI byte,
+    // the first at `now_us`, then the status read after the last. False, with
+    // nothing done, unless the writes are a well-formed byte the quiet path takes.
+    bool sdi_byte_then_status(const uint16_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status);
     void write_control(uint8_t value, uint64_t now_us) override;
 
     // Bring decoding and audio up to now (the realtime audio pump uses it).
