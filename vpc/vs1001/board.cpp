@@ -331,6 +331,21 @@ void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl
 // The link's eighteen writes of one byte, MSB first: per bit a clock pair
 // (clock high, then low, SDI data complemented, SCI lines low), then the marker
 // pair with the last bit's data line. *byte is what they carry.
+#if defined(__SSE2__)
+namespace {
+[[gnu::always_inline]] inline __m128i gather8(const uint16_t* v) {
+    __m128i x = _mm_cvtsi32_si128(v[0]);
+    x = _mm_insert_epi16(x, v[1], 1);
+    x = _mm_insert_epi16(x, v[2], 2);
+    x = _mm_insert_epi16(x, v[3], 3);
+    x = _mm_insert_epi16(x, v[4], 4);
+    x = _mm_insert_epi16(x, v[5], 5);
+    x = _mm_insert_epi16(x, v[6], 6);
+    return _mm_insert_epi16(x, v[7], 7);
+}
+}  // namespace
+#endif
+
 inline bool Board::sdi_byte_writes(const uint16_t* v, uint8_t* byte) {
     unsigned last = v[15];
     unsigned bad = (v[16] ^ (last | sdi_clock | sdi_marker)) | (v[17] ^ (last | sdi_marker));
@@ -340,18 +355,10 @@ inline bool Board::sdi_byte_writes(const uint16_t* v, uint8_t* byte) {
     const __m128i data = _mm_set1_epi32(sdi_data);
     const __m128i shape = _mm_set1_epi32(sdi_clock);
     const __m128i others = _mm_set1_epi16(int16_t(0xFFFF & ~sdi_data));
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
-    // The last eight were written moments ago, each on its own: loaded one by
-    // one, each load takes its value straight from its store, where one wide
-    // load would wait for all eight to reach the cache.
-    __m128i b = _mm_cvtsi32_si128(v[8]);
-    b = _mm_insert_epi16(b, v[9], 1);
-    b = _mm_insert_epi16(b, v[10], 2);
-    b = _mm_insert_epi16(b, v[11], 3);
-    b = _mm_insert_epi16(b, v[12], 4);
-    b = _mm_insert_epi16(b, v[13], 5);
-    b = _mm_insert_epi16(b, v[14], 6);
-    b = _mm_insert_epi16(b, v[15], 7);
+    // The writes were stored moments ago, each on its own: loaded one by one,
+    // each load takes its value straight from its store, where a wide load
+    // would wait for all of them to reach the cache.
+    __m128i a = gather8(v), b = gather8(v + 8);
     __m128i wrong = _mm_or_si128(_mm_xor_si128(_mm_and_si128(a, others), shape),
                                  _mm_xor_si128(_mm_and_si128(b, others), shape));
     wrong = _mm_or_si128(wrong, _mm_and_si128(_mm_xor_si128(a, _mm_srli_epi32(a, 16)), data));
