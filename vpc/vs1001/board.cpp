@@ -346,7 +346,7 @@ namespace {
 }  // namespace
 #endif
 
-inline bool Board::sdi_byte_writes(const uint16_t* v, uint8_t* byte) {
+[[gnu::always_inline]] inline bool Board::sdi_byte_writes(const uint16_t* v, uint8_t* byte, bool fresh) {
     unsigned last = v[15];
     unsigned bad = (v[16] ^ (last | sdi_clock | sdi_marker)) | (v[17] ^ (last | sdi_marker));
 #if defined(__SSE2__)
@@ -355,10 +355,17 @@ inline bool Board::sdi_byte_writes(const uint16_t* v, uint8_t* byte) {
     const __m128i data = _mm_set1_epi32(sdi_data);
     const __m128i shape = _mm_set1_epi32(sdi_clock);
     const __m128i others = _mm_set1_epi16(int16_t(0xFFFF & ~sdi_data));
-    // The writes were stored moments ago, each on its own: loaded one by one,
-    // each load takes its value straight from its store, where a wide load
+    // Writes stored moments ago, each on its own, are loaded one by one: each
+    // load then takes its value straight from its store, where a wide load
     // would wait for all of them to reach the cache.
-    __m128i a = gather8(v), b = gather8(v + 8);
+    __m128i a, b;
+    if (fresh) {
+        a = gather8(v);
+        b = gather8(v + 8);
+    } else {
+        a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+        b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 8));
+    }
     __m128i wrong = _mm_or_si128(_mm_xor_si128(_mm_and_si128(a, others), shape),
                                  _mm_xor_si128(_mm_and_si128(b, others), shape));
     wrong = _mm_or_si128(wrong, _mm_and_si128(_mm_xor_si128(a, _mm_srli_epi32(a, 16)), data));
@@ -390,7 +397,7 @@ void Board::write_data_run(const uint16_t* values, int count, uint64_t now_us, u
         // marker pair leaves the receiver armed again with the last bit shifted.
         uint8_t byte;
         if (count - i >= 18 && quiet_ && sdi_.armed && !(port_ & sci_lines) &&
-            sdi_byte_writes(values + i, &byte)) {
+            sdi_byte_writes(values + i, &byte, count - i == 18)) {
             take_byte(byte, now_us + 15 * step_us);
             sdi_.bits = 8;
             sdi_.shift = byte;
@@ -407,7 +414,7 @@ void Board::write_data_run(const uint16_t* values, int count, uint64_t now_us, u
 
 bool Board::sdi_byte_then_status(const uint16_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
     uint8_t byte;
-    if (!quiet_ || !sdi_.armed || (port_ & sci_lines) || !sdi_byte_writes(writes, &byte)) return false;
+    if (!quiet_ || !sdi_.armed || (port_ & sci_lines) || !sdi_byte_writes(writes, &byte, true)) return false;
     Impl& s = *impl_;
     uint64_t taken = now_us + 15 * step_us;
     s.catch_up_if_due(taken);

@@ -75,7 +75,8 @@ private:
 
     void write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us);
     void take_byte(uint8_t byte, uint64_t now_us);
-    static bool sdi_byte_writes(const uint16_t* values, uint8_t* byte);
+    // fresh: the writes were stored just now (the last of a run).
+    static bool sdi_byte_writes(const uint16_t* values, uint8_t* byte, bool fresh);
     void update_quiet();
 
     struct Impl;
