@@ -402,30 +402,41 @@ std::vector<RunCase> run_cases() {
     return cases;
 }
 
+// A board with its log and SDI dump.
+struct WatchedBoard {
+    support::MemFile log, dump;
+    vpc::vs1001::Board board;
+    explicit WatchedBoard(bool dumped) : board(false, {log.get(), dumped ? dump.get() : nullptr, nullptr, nullptr}) {}
+};
+
+// Two boards that took the same writes in different ways end alike.
+void expect_alike(WatchedBoard& a, WatchedBoard& b, uint64_t end) {
+    EXPECT_EQ(a.board.read_status(end), b.board.read_status(end));
+    EXPECT_EQ(a.board.reg(11), b.board.reg(11));
+    a.board.finish(end);
+    b.board.finish(end);
+    EXPECT_EQ(a.dump.text(), b.dump.text());
+    EXPECT_EQ(a.log.text(), b.log.text());
+    EXPECT_EQ(a.board.fifo_level(), b.board.fifo_level());
+    EXPECT_EQ(a.board.sine_active(), b.board.sine_active());
+}
+
 }  // namespace
 
 TEST(BoardRun, TakesWhatTheWritesOneByOneWould) {
     for (const RunCase& c : run_cases()) {
         for (int run : {1, 5, 17, 18, 19, 36, 1000}) {
             SCOPED_TRACE(std::string(c.name) + ", runs of " + std::to_string(run));
-            support::MemFile log_a, dump_a, log_b, dump_b;
-            vpc::vs1001::Board one(false, {log_a.get(), dump_a.get(), nullptr, nullptr});
-            vpc::vs1001::Board runs(false, {log_b.get(), dump_b.get(), nullptr, nullptr});
+            WatchedBoard a(true), b(true);
+            vpc::vs1001::Board& one = a.board;
+            vpc::vs1001::Board& runs = b.board;
             const uint64_t step = 3;
             for (size_t i = 0; i < c.writes.size(); ++i) one.write_data(uint8_t(c.writes[i]), 100 + i * step);
             for (size_t i = 0; i < c.writes.size(); i += run) {
                 int count = int(std::min(c.writes.size() - i, size_t(run)));
                 runs.write_data_run(c.writes.data() + i, count, 100 + i * step, step);
             }
-            uint64_t end = 100 + c.writes.size() * step;
-            EXPECT_EQ(one.read_status(end), runs.read_status(end));
-            EXPECT_EQ(one.reg(11), runs.reg(11));
-            one.finish(end);
-            runs.finish(end);
-            EXPECT_EQ(dump_a.text(), dump_b.text());
-            EXPECT_EQ(log_a.text(), log_b.text());
-            EXPECT_EQ(one.fifo_level(), runs.fifo_level());
-            EXPECT_EQ(one.sine_active(), runs.sine_active());
+            expect_alike(a, b, 100 + c.writes.size() * step);
         }
     }
 }
@@ -455,9 +466,9 @@ TEST(BoardRun, TakesAByteAndItsPollInOneStepAsTheWritesOneByOne) {
                 SCOPED_TRACE(std::string(c.name) + ", polls " + std::to_string(offset) + " writes off the bytes" +
                              (dump ? ", SDI dumped" : "") + ", " + std::to_string(r.step) + " us a write" +
                              (r.waits ? ", waiting" : ""));
-                support::MemFile log_a, dump_a, log_b, dump_b;
-                vpc::vs1001::Board one(false, {log_a.get(), dump ? dump_a.get() : nullptr, nullptr, nullptr});
-                vpc::vs1001::Board steps(false, {log_b.get(), dump ? dump_b.get() : nullptr, nullptr, nullptr});
+                WatchedBoard a(dump), b(dump);
+                vpc::vs1001::Board& one = a.board;
+                vpc::vs1001::Board& steps = b.board;
                 const uint64_t step = r.step;
                 const uint16_t* w = c.writes.data();
                 const size_t size = c.writes.size();
@@ -488,14 +499,7 @@ TEST(BoardRun, TakesAByteAndItsPollInOneStepAsTheWritesOneByOne) {
                 apart(size - i);
                 if (offset != 0) EXPECT_EQ(taken, 0);
                 if (offset == 0 && std::string(c.name) == "a stream") EXPECT_GT(taken, 100);
-                EXPECT_EQ(one.read_status(t), steps.read_status(t));
-                EXPECT_EQ(one.reg(11), steps.reg(11));
-                one.finish(t);
-                steps.finish(t);
-                EXPECT_EQ(dump_a.text(), dump_b.text());
-                EXPECT_EQ(log_a.text(), log_b.text());
-                EXPECT_EQ(one.fifo_level(), steps.fifo_level());
-                EXPECT_EQ(one.sine_active(), steps.sine_active());
+                expect_alike(a, b, t);
             }
         }
     }
