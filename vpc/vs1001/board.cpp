@@ -66,7 +66,7 @@ struct Board::Impl {
         accept(byte, now);
     }
     void sdi_byte_watched(uint8_t byte, uint64_t now);
-    void accept(uint8_t byte, uint64_t now) {
+    [[gnu::always_inline]] void accept(uint8_t byte, uint64_t now) {
         if (!timeline.push(byte, now)) [[unlikely]] {
             ++lost;
             log.byte_lost();
@@ -389,19 +389,26 @@ namespace {
     return bad == 0;
 }
 
+// As write by write: the first falling clock starts the byte (the receiver
+// is armed), the eighth (write 15) completes it, and the marker pair leaves
+// the receiver armed again with the last bit shifted.
+[[gnu::always_inline]] inline bool Board::take_byte_writes(const uint16_t* writes, uint64_t now_us, uint64_t step_us,
+                                                           bool fresh) {
+    uint8_t byte;
+    if (!quiet_ || !sdi_.armed || (port_ & sci_lines) || !sdi_byte_writes(writes, &byte, fresh)) return false;
+    uint64_t taken = now_us + 15 * step_us;
+    impl_->catch_up_if_due(taken);
+    impl_->sdi_byte(byte, taken);
+    sdi_.bits = 8;
+    sdi_.shift = byte;
+    port_ = uint8_t(writes[17]);
+    return true;
+}
+
 void Board::write_data_run(const uint16_t* values, int count, uint64_t now_us, uint64_t step_us) {
     int i = 0;
     while (i < count) {
-        // As write by write: the first falling clock starts the byte (the
-        // receiver is armed), the eighth (write 15) completes it, and the
-        // marker pair leaves the receiver armed again with the last bit shifted.
-        uint8_t byte;
-        if (count - i >= 18 && quiet_ && sdi_.armed && !(port_ & sci_lines) &&
-            sdi_byte_writes(values + i, &byte, count - i == 18)) {
-            take_byte(byte, now_us + 15 * step_us);
-            sdi_.bits = 8;
-            sdi_.shift = byte;
-            port_ = uint8_t(values[i + 17]);
+        if (count - i >= 18 && take_byte_writes(values + i, now_us, step_us, count - i == 18)) {
             i += 18;
             now_us += 18 * step_us;
             continue;
@@ -413,18 +420,10 @@ void Board::write_data_run(const uint16_t* values, int count, uint64_t now_us, u
 }
 
 bool Board::sdi_byte_then_status(const uint16_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
-    uint8_t byte;
-    if (!quiet_ || !sdi_.armed || (port_ & sci_lines) || !sdi_byte_writes(writes, &byte, true)) return false;
-    Impl& s = *impl_;
-    uint64_t taken = now_us + 15 * step_us;
-    s.catch_up_if_due(taken);
-    s.sdi_byte(byte, taken);
-    sdi_.bits = 8;
-    sdi_.shift = byte;
-    port_ = uint8_t(writes[17]);
+    if (!take_byte_writes(writes, now_us, step_us, true)) return false;
     uint64_t polled = now_us + 18 * step_us;
-    s.catch_up_if_due(polled);
-    *status = s.status();
+    impl_->catch_up_if_due(polled);
+    *status = impl_->status();
     return true;
 }
 

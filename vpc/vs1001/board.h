@@ -75,6 +75,9 @@ private:
 
     void write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us);
     void take_byte(uint8_t byte, uint64_t now_us);
+    // Eighteen writes from `now_us` on that are one byte of the link's, taken
+    // in one step; false, with nothing done, for any others.
+    bool take_byte_writes(const uint16_t* writes, uint64_t now_us, uint64_t step_us, bool fresh);
     // fresh: the writes were stored just now (the last of a run).
     static bool sdi_byte_writes(const uint16_t* values, uint8_t* byte, bool fresh);
     void update_quiet();
