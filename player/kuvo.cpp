@@ -35,6 +35,19 @@ void ResetState(Player* s) {
     mode = 0;
 }
 
+// The keys a browser pass acts on.
+bool IsBrowserKey(int16_t key) {
+    switch (key) {
+    case KEY_ENTER:
+    case KEY_2:
+    case KEY_DOWN:
+    case KEY_UP:
+    case KEY_RIGHT:
+    case KEY_LEFT: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void StartPlayer(Player* s) {
@@ -50,15 +63,18 @@ void StartPlayer(Player* s) {
 
 void BrowserPass(Player* s) {
     s->key = pc::inportb(KEYBOARD_DATA);
-    if (s->key == KEY_ENTER && s->w > BROWSER_PACE) {
-        EnterEntry(s);
-        s->w = 0;
+    // Nearly every pass reads no key it acts on: one test then, not six.
+    if (IsBrowserKey(s->key)) [[unlikely]] {
+        if (s->key == KEY_ENTER && s->w > BROWSER_PACE) {
+            EnterEntry(s);
+            s->w = 0;
+        }
+        if (s->key == KEY_2 && s->w > BROWSER_PACE) RunPlaylist(s);
+        if (s->key == KEY_DOWN && s->w > BROWSER_PACE) MoveDown(s);
+        if (s->key == KEY_UP && s->w > BROWSER_PACE) MoveUp(s);
+        if (s->key == KEY_RIGHT && s->w > BROWSER_PACE) MoveRight(s);
+        if (s->key == KEY_LEFT && s->w > BROWSER_PACE) MoveLeft(s);
     }
-    if (s->key == KEY_2 && s->w > BROWSER_PACE) RunPlaylist(s);
-    if (s->key == KEY_DOWN && s->w > BROWSER_PACE) MoveDown(s);
-    if (s->key == KEY_UP && s->w > BROWSER_PACE) MoveUp(s);
-    if (s->key == KEY_RIGHT && s->w > BROWSER_PACE) MoveRight(s);
-    if (s->key == KEY_LEFT && s->w > BROWSER_PACE) MoveLeft(s);
     s->w = (uint16_t)(s->w + 1);
     if (s->w > BROWSER_PACE) s->w = BROWSER_PACE + 1;
 }
@@ -66,7 +82,8 @@ void BrowserPass(Player* s) {
 void LoopPass(Player* s) {
     // Only StartPlayback raises `start`; a 0x02 read from the keyboard (the
     // 1 key) leaves `key` equal to the start command but starts nothing.
-    if (s->start) {
+    // The browser's pass is the one that runs a million times a second.
+    if (s->start) [[unlikely]] {
         PlayStream(s);
     } else {
         BrowserPass(s);

@@ -262,8 +262,11 @@ TEST_F(WindowHotkeys, AnIdleWindowKeepsToTheWallClockAndTakesKeysAtOnce) {
     ASSERT_TRUE(wait_until([&] { return exists(dir.path("t8.txt")); }, 20));
     double between = std::chrono::duration<double>(std::chrono::steady_clock::now() - t3).count();
     double latency = std::chrono::duration<double>(seen - pressed).count();
-    // Five virtual seconds: at most a slice early; late only on a loaded host.
-    EXPECT_GE(between, 4.6) << "virtual time ran ahead of the wall clock";
+    // Five virtual seconds: at most two idle slices early (the lead the key's
+    // wake-up forgets, and the slice run ahead before the second dump), and t3
+    // seen up to a poll late; late only on a loaded host. Each pointer event
+    // that ended a sleep would put virtual time a slice further ahead.
+    EXPECT_GE(between, 4.4) << "virtual time ran ahead of the wall clock";
     EXPECT_LE(between, 8.0);
     EXPECT_LT(latency, 1.0);
     run.key("key ctrl+F9");
