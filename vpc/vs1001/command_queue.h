@@ -98,12 +98,14 @@ private:
     }
 
     uint8_t bytes_[capacity];
-    uint64_t tail_ = 0;                  // the writer's own
-    uint64_t head_ = 0;                  // the reader's own
+    // The writer's counters and the reader's lie on cache lines of their
+    // own: each side stores to its own many times a second.
+    alignas(64) uint64_t tail_ = 0;       // the writer's own
     std::atomic<uint64_t> published_{0};  // up to here the reader may take
+    alignas(64) uint64_t head_ = 0;       // the reader's own
     std::atomic<uint64_t> read_{0};       // up to here the writer may reuse
     std::atomic<uint64_t> done_{0};       // up to here everything was acted on
-    Sleeper reader_, writer_;
+    alignas(64) Sleeper reader_, writer_;
 };
 
 }  // namespace vpc::vs1001

@@ -23,7 +23,9 @@ class AudioSink;
 
 namespace vpc::vs1001 {
 
-class DecodeWorker {
+// On cache lines of its own: the decoding thread writes into it sample by
+// sample, and the input FIFO beside it is written byte by byte by the emulation.
+class alignas(64) DecodeWorker {
 public:
     DecodeWorker(AudioSink* sink, bool threaded);
     // Does what was asked, then ends the thread.

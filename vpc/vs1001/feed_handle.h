@@ -13,7 +13,9 @@ namespace vpc::vs1001 {
 
 struct StreamFormat;
 
-class FeedHandle {
+// On cache lines of its own: a decoding thread's handle is written frame by
+// frame, and is allocated among the emulation's objects.
+class alignas(64) FeedHandle {
 public:
     FeedHandle();
     ~FeedHandle();
