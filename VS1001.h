@@ -86,8 +86,9 @@ inline void SDIWrite(int data) {
     int dat[8];
     for (int i = 0; i < 8; i++) dat[i] = (data >> (7 - i)) & 1;
     for (int i = 0; i < 8; i++) {
-        pc::outportb(LPT_DATA, (uint8_t)(0x18 - 8 * dat[i]));
-        pc::outportb(LPT_DATA, (uint8_t)(0x08 - 8 * dat[i]));
+        uint8_t low = (uint8_t)(0x08 - 8 * dat[i]);  // the data line, complemented
+        pc::outportb(LPT_DATA, (uint8_t)(low + 0x10));
+        pc::outportb(LPT_DATA, low);
     }
     // A ninth clock with the byte marker raised; it stays raised until the next byte.
     pc::outportb(LPT_DATA, (uint8_t)(0x38 - 8 * dat[7]));
