@@ -84,15 +84,17 @@ inline int16_t RegPeek(int address) {
 // 18 writes, no read: every write sets all eight data bits.
 inline void SDIWrite(int data) {
     int dat[8];
+    uint8_t levels[18];
     for (int i = 0; i < 8; i++) dat[i] = (data >> (7 - i)) & 1;
     for (int i = 0; i < 8; i++) {
         uint8_t low = (uint8_t)(0x08 - 8 * dat[i]);  // the data line, complemented
-        pc::outportb(LPT_DATA, (uint8_t)(low + 0x10));
-        pc::outportb(LPT_DATA, low);
+        levels[2 * i] = (uint8_t)(low + 0x10);
+        levels[2 * i + 1] = low;
     }
     // A ninth clock with the byte marker raised; it stays raised until the next byte.
-    pc::outportb(LPT_DATA, (uint8_t)(0x38 - 8 * dat[7]));
-    pc::outportb(LPT_DATA, (uint8_t)(0x28 - 8 * dat[7]));
+    levels[16] = (uint8_t)(0x38 - 8 * dat[7]);
+    levels[17] = (uint8_t)(0x28 - 8 * dat[7]);
+    pc::outportsb(LPT_DATA, levels, 18);
 }
 
 inline void xReset() {

@@ -8,14 +8,17 @@
 namespace pc {
 
 // ---- PC ports and time -----------------------------------------------------
-// On Linux both are inline (runtime/host/port_access.h): a stream byte is
+// On Linux these are inline (runtime/host/port_access.h): a stream byte is
 // eighteen data-port writes, an idle browser pass one keyboard poll.
+// outportsb writes count values to one port in order, as that many outportb.
 #if __STDC_HOSTED__
 inline uint8_t inportb(uint16_t port);
 inline void outportb(uint16_t port, uint8_t value);
+inline void outportsb(uint16_t port, const uint8_t* values, uint16_t count);
 #else
 uint8_t inportb(uint16_t port);
 void outportb(uint16_t port, uint8_t value);
+void outportsb(uint16_t port, const uint8_t* values, uint16_t count);
 #endif
 void delay(uint16_t ms);
 [[noreturn]] void exit(int status);

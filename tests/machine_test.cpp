@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -194,6 +196,75 @@ TEST(Machine, ATimerAlreadyDueFiresAfterTheNextWrite) {
             EXPECT_EQ(dump.text(), "ABCDEFGHIJKLMNOPQRST");
         }
     }
+}
+
+// A string of writes is that many writes: the same bytes taken in, the same
+// wire log, timers firing between the same two writes, whether the held run
+// has room for all of it, for part of it (a timer falls inside) or is shut.
+TEST(Machine, AStringOfWritesActsAsThatManyWrites) {
+    // The link's levels for a few bytes, as SDIWrite makes them.
+    std::vector<std::vector<uint8_t>> bytes;
+    {
+        MemFile wire;
+        vpc::MachineConfig config;
+        config.wire = wire.get();
+        AttachedMachine machine(config);
+        for (int b : {0x00, 0xFF, 0x5A, 0x81, 0x3C}) SDIWrite(b);
+        machine->finish();
+        std::vector<uint8_t> all;
+        unsigned long long t;
+        unsigned port, value;
+        std::string text = wire.text();
+        for (const char* line = text.c_str(); sscanf(line, "%llu W %x %x", &t, &port, &value) == 3;
+             line = strchr(line, '\n') + 1)
+            all.push_back(uint8_t(value));
+        ASSERT_EQ(all.size(), 5u * 18);
+        for (int i = 0; i < 5; ++i) bytes.emplace_back(all.begin() + 18 * i, all.begin() + 18 * (i + 1));
+    }
+    struct Outcome {
+        std::string wire, dump;
+        uint64_t fired = 0, end = 0;
+    };
+    auto run = [&](bool strings, bool logged, uint32_t io_us, uint64_t timer_at) {
+        MemFile wire, dump;
+        vpc::MachineConfig config;
+        config.io_us = io_us;
+        config.sdi_dump = dump.get();
+        if (logged) config.wire = wire.get();
+        AttachedMachine machine(config);
+        Outcome out;
+        auto record = [](void* at, uint64_t now_us) { *static_cast<uint64_t*>(at) = now_us; };
+        vpc::Clock::Timer timer = machine->clock().add_timer(record, &out.fired, timer_at);
+        for (int round = 0; round < 20; ++round) {
+            for (const std::vector<uint8_t>& levels : bytes) {
+                if (strings) {
+                    pc::outportsb(LPT_DATA, levels.data(), uint16_t(levels.size()));
+                } else {
+                    for (uint8_t level : levels) pc::outportb(LPT_DATA, level);
+                }
+                if (round % 3 == 0) pc::inportb(LPT_STATUS);  // the stream's poll
+            }
+            static const uint8_t out_of_reset[2] = {0x01, 0x01};
+            if (round == 7) pc::outportsb(LPT_CONTROL, out_of_reset, 2);  // not the data port
+        }
+        out.end = machine->clock().now();
+        machine->finish();
+        out.wire = wire.text();
+        out.dump = dump.text();
+        return out;
+    };
+    for (bool logged : {false, true})
+        for (uint32_t io_us : {1u, 3u})
+            for (uint64_t at = 1; at < 300; ++at) {  // every place in a byte, a run and past one
+                SCOPED_TRACE(testing::Message() << (logged ? "wire log, " : "") << io_us << " us, timer at "
+                                                << at * io_us);
+                Outcome one = run(false, logged, io_us, at * io_us), many = run(true, logged, io_us, at * io_us);
+                EXPECT_EQ(many.dump, one.dump);
+                EXPECT_EQ(many.wire, one.wire);
+                EXPECT_EQ(many.fired, one.fired);
+                EXPECT_EQ(many.end, one.end);
+                EXPECT_EQ(one.dump.size(), 20u * 5);
+            }
 }
 
 TEST(Machine, NothingOnThePortReadsAllOnes) {

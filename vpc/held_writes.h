@@ -19,6 +19,17 @@ public:
         *next_++ = value;
         return true;
     }
+    // As many appends of one write each, all taken or none: taken while each
+    // of them would have been.
+    bool append(const uint8_t* values, int count) {
+        if ((entries_ + (capacity - 1)) - next_ < count) [[unlikely]] return false;
+        // Unrolled for a stream byte, each level goes from the register it was
+        // computed in to its entry, not through the program's array.
+#pragma GCC unroll 18
+        for (int i = 0; i < count; ++i) next_[i] = values[i];
+        next_ += count;
+        return true;
+    }
     // The open run's last write, which append refused; the run is then to be
     // handed over.
     void append_last(uint8_t value) {

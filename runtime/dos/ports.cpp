@@ -36,4 +36,8 @@ void outportb(uint16_t port, uint8_t value) {
     dos::out8(port, value);
 }
 
+void outportsb(uint16_t port, const uint8_t* values, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) dos::out8(port, values[i]);
+}
+
 }  // namespace pc

@@ -23,6 +23,10 @@ vpc::HeldWrites* held = &no_run;
 const vpc::KeyboardPoll* keyboard_poll = &no_poll;
 
 void out_now(uint16_t port, uint8_t value) { machine().out_now(port, value); }
+void outs_now(uint16_t port, const uint8_t* values, uint16_t count) {
+    vpc::Machine& m = machine();
+    for (uint16_t i = 0; i < count; ++i) m.out(port, values[i]);
+}
 uint8_t in_now(uint16_t port) { return machine().in(port); }
 
 void attach(vpc::Machine* machine) {

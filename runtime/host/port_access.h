@@ -1,7 +1,7 @@
 // The host run-time's hot port accesses, inline in the programs' own code: a
-// stream byte is eighteen data-port writes, and an idle browser pass is one
-// keyboard poll. Only inlined before the optimiser unrolls the link's loops do
-// the writes keep the held run's pointer in a register.
+// stream byte is one string of eighteen data-port writes, and an idle browser
+// pass is one keyboard poll. Inline, a string's room is tested once and its
+// levels are stored straight from the registers the link computed them in.
 #pragma once
 #include <stdint.h>
 
@@ -16,12 +16,19 @@ extern vpc::HeldWrites* held;
 extern const vpc::KeyboardPoll* keyboard_poll;
 // Accesses the inline paths did not take: to the attached machine.
 void out_now(uint16_t port, uint8_t value);
+void outs_now(uint16_t port, const uint8_t* values, uint16_t count);
 uint8_t in_now(uint16_t port);
 }  // namespace host
 
 inline void outportb(uint16_t port, uint8_t value) {
     if (port == 0x378 && host::held->append(value)) [[likely]] return;
     host::out_now(port, value);
+}
+
+// A stream byte's writes in one go: one test for room in the held run.
+inline void outportsb(uint16_t port, const uint8_t* values, uint16_t count) {
+    if (port == 0x378 && host::held->append(values, count)) [[likely]] return;
+    host::outs_now(port, values, count);
 }
 
 inline uint8_t inportb(uint16_t port) {
