@@ -19,17 +19,20 @@ public:
         *next_++ = value;
         return true;
     }
-    // As many appends of one write each, all taken or none: taken while each
-    // of them would have been.
-    bool append(const uint8_t* values, int count) {
-        if ((entries_ + (capacity - 1)) - next_ < count) [[unlikely]] return false;
-        // Unrolled for a stream byte, each level goes from the register it was
-        // computed in to its entry, not through the program's array.
-#pragma GCC unroll 18
-        for (int i = 0; i < count; ++i) next_[i] = values[i];
+    // The longest string of writes taken in one go: a stream byte's.
+    static constexpr int string_max = 18;
+    // Where a string of count writes (at most string_max) is to be stored: in
+    // the open run, if each of them would have been taken there one by one
+    // (*taken), or else in a spill area, from which they go one by one.
+    uint16_t* string(int count, bool* taken) {
+        bool room = (entries_ + (capacity - 1)) - next_ >= count;
+        *taken = room;
+        if (!room) [[unlikely]] return spill_;
+        uint16_t* at = next_;
         next_ += count;
-        return true;
+        return at;
     }
+    const uint16_t* spilled() const { return spill_; }
     // The open run's last write, which append refused; the run is then to be
     // handed over.
     void append_last(uint8_t value) {
@@ -54,6 +57,7 @@ private:
     uint16_t* next_ = entries_ + capacity;   // at the end when no run is open
     uint16_t* start_ = entries_ + capacity;  // the open run's first write
     uint16_t entries_[capacity];
+    uint16_t spill_[string_max];
 };
 
 }  // namespace vpc

@@ -17,6 +17,7 @@ extern const vpc::KeyboardPoll* keyboard_poll;
 // Accesses the inline paths did not take: to the attached machine.
 void out_now(uint16_t port, uint8_t value);
 void outs_now(uint16_t port, const uint8_t* values, uint16_t count);
+void outs_spilled(uint16_t port, uint16_t count);
 uint8_t in_now(uint16_t port);
 }  // namespace host
 
@@ -25,10 +26,19 @@ inline void outportb(uint16_t port, uint8_t value) {
     host::out_now(port, value);
 }
 
-// A stream byte's writes in one go: one test for room in the held run.
+// A stream byte's writes in one go: one test for room in the held run. The
+// levels go from the registers the link computed them in straight to where
+// they are held; where the run has no room, they go one by one from there.
 inline void outportsb(uint16_t port, const uint8_t* values, uint16_t count) {
-    if (port == 0x378 && host::held->append(values, count)) [[likely]] return;
-    host::outs_now(port, values, count);
+    if (port != 0x378 || count > vpc::HeldWrites::string_max) [[unlikely]] {
+        host::outs_now(port, values, count);
+        return;
+    }
+    bool taken;
+    uint16_t* to = host::held->string(count, &taken);
+#pragma GCC unroll 18
+    for (int i = 0; i < count; ++i) to[i] = values[i];
+    if (!taken) [[unlikely]] host::outs_spilled(port, count);
 }
 
 inline uint8_t inportb(uint16_t port) {
