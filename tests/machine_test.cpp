@@ -246,6 +246,15 @@ TEST(Machine, AStringOfWritesActsAsThatManyWrites) {
             }
             static const uint8_t out_of_reset[2] = {0x01, 0x01};
             if (round == 7) pc::outportsb(LPT_CONTROL, out_of_reset, 2);  // not the data port
+            if (round == 11) {  // longer than a stream byte: two at once
+                std::vector<uint8_t> two(bytes[3]);
+                two.insert(two.end(), bytes[4].begin(), bytes[4].end());
+                if (strings) {
+                    pc::outportsb(LPT_DATA, two.data(), uint16_t(two.size()));
+                } else {
+                    for (uint8_t level : two) pc::outportb(LPT_DATA, level);
+                }
+            }
         }
         out.end = machine->clock().now();
         machine->finish();
@@ -263,7 +272,7 @@ TEST(Machine, AStringOfWritesActsAsThatManyWrites) {
                 EXPECT_EQ(many.wire, one.wire);
                 EXPECT_EQ(many.fired, one.fired);
                 EXPECT_EQ(many.end, one.end);
-                EXPECT_EQ(one.dump.size(), 20u * 5);
+                EXPECT_EQ(one.dump.size(), 20u * 5 + 2);
             }
 }
 
