@@ -4,6 +4,7 @@
 // levels are stored straight from the registers the link computed them in.
 #pragma once
 #include <stdint.h>
+#include <string.h>
 
 #include "vpc/held_writes.h"
 #include "vpc/keyboard_poll.h"
@@ -36,8 +37,17 @@ inline void outportsb(uint16_t port, const uint8_t* values, uint16_t count) {
     }
     bool taken;
     uint16_t* to = host::held->string(count, &taken);
-#pragma GCC unroll 18
-    for (int i = 0; i < count; ++i) to[i] = values[i];
+    // Four entries to a store: the board reads a byte's writes back as soon as
+    // the stream polls, and a load can take its value only from one store.
+    int i = 0;
+#pragma GCC unroll 8
+    for (; i + 4 <= count; i += 4) {
+        uint64_t four = uint64_t(values[i]) | uint64_t(values[i + 1]) << 16 | uint64_t(values[i + 2]) << 32 |
+                        uint64_t(values[i + 3]) << 48;
+        memcpy(to + i, &four, sizeof four);
+    }
+#pragma GCC unroll 4
+    for (; i < count; ++i) to[i] = values[i];
     if (!taken) [[unlikely]] host::outs_spilled(port, count);
 }
 

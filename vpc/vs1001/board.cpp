@@ -333,15 +333,13 @@ void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl
 // pair with the last bit's data line. *byte is what they carry.
 #if defined(__SSE2__)
 namespace {
+// Eight writes stored moments ago, four to a store (a stream byte's string):
+// each 8-byte load takes its value straight from its store, where a 16-byte
+// load would wait for both to reach the cache.
 [[gnu::always_inline]] inline __m128i gather8(const uint16_t* v) {
-    __m128i x = _mm_cvtsi32_si128(v[0]);
-    x = _mm_insert_epi16(x, v[1], 1);
-    x = _mm_insert_epi16(x, v[2], 2);
-    x = _mm_insert_epi16(x, v[3], 3);
-    x = _mm_insert_epi16(x, v[4], 4);
-    x = _mm_insert_epi16(x, v[5], 5);
-    x = _mm_insert_epi16(x, v[6], 6);
-    return _mm_insert_epi16(x, v[7], 7);
+    __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
+    __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + 4));
+    return _mm_unpacklo_epi64(low, high);
 }
 }  // namespace
 #endif
@@ -355,9 +353,7 @@ namespace {
     const __m128i data = _mm_set1_epi32(sdi_data);
     const __m128i shape = _mm_set1_epi32(sdi_clock);
     const __m128i others = _mm_set1_epi16(int16_t(0xFFFF & ~sdi_data));
-    // Writes stored moments ago, each on its own, are loaded one by one: each
-    // load then takes its value straight from its store, where a wide load
-    // would wait for all of them to reach the cache.
+    // Writes stored moments ago are loaded as they were stored (gather8).
     __m128i a, b;
     if (fresh) {
         a = gather8(v);
