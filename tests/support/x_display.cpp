@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include "support/files.h"
 #include "support/process.h"
@@ -21,7 +22,17 @@ XServer::XServer() {
     std::string number = read_file(dir_.path(".stdout"));
     while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
     if (number.empty()) return;
-    display_ = ":" + number;
+    // Handed out only once it takes a client: under a loaded suite a program
+    // started on a display just announced once found none there.
+    std::string display = ":" + number;
+    for (int tries = 0; tries < 200; ++tries) {
+        if (Display* d = XOpenDisplay(display.c_str())) {
+            XCloseDisplay(d);
+            display_ = display;
+            return;
+        }
+        usleep(50 * 1000);
+    }
 }
 
 XServer::~XServer() {
