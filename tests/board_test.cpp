@@ -497,8 +497,12 @@ TEST(BoardRun, TakesAByteAndItsPollInOneStepAsTheWritesOneByOne) {
                     if (r.waits && !(got & 0x80)) t += 997;
                 }
                 apart(size - i);
-                if (offset != 0) EXPECT_EQ(taken, 0);
-                if (offset == 0 && std::string(c.name) == "a stream") EXPECT_GT(taken, 100);
+                if (offset != 0) {
+                    EXPECT_EQ(taken, 0);
+                }
+                if (offset == 0 && std::string(c.name) == "a stream") {
+                    EXPECT_GT(taken, 100);
+                }
                 expect_alike(a, b, t);
             }
         }
