@@ -311,21 +311,21 @@ namespace {
 
 struct RunCase {
     const char* name;
-    std::vector<uint16_t> writes;
+    std::vector<uint8_t> writes;
 };
 
 // Data-port writes the link makes and some it never does, for the board's
 // shortcuts to take or refuse.
 std::vector<RunCase> run_cases() {
     using Case = RunCase;
-    auto sdi = [](std::vector<uint16_t>& w, int byte) {
+    auto sdi = [](std::vector<uint8_t>& w, int byte) {
         for (int i = 7; i >= 0; --i) {
             int b = (byte >> i) & 1;
-            w.push_back(uint16_t(0x18 - 8 * b));
-            w.push_back(uint16_t(0x08 - 8 * b));
+            w.push_back(uint8_t(0x18 - 8 * b));
+            w.push_back(uint8_t(0x08 - 8 * b));
         }
-        w.push_back(uint16_t(0x38 - 8 * (byte & 1)));
-        w.push_back(uint16_t(0x28 - 8 * (byte & 1)));
+        w.push_back(uint8_t(0x38 - 8 * (byte & 1)));
+        w.push_back(uint8_t(0x28 - 8 * (byte & 1)));
     };
     std::vector<Case> cases;
     {
@@ -358,15 +358,15 @@ std::vector<RunCase> run_cases() {
         sdi(c.writes, 0x42);
         c.writes.push_back(0x0C);
         sdi(c.writes, 0x24);
-        for (uint16_t v : {0x40, 0x58, 0x48, 0x80, 0x10, 0x00}) c.writes.push_back(v);
+        for (uint8_t v : {0x40, 0x58, 0x48, 0x80, 0x10, 0x00}) c.writes.push_back(v);
         sdi(c.writes, 0x81);
         cases.push_back(c);
     }
-    auto sci = [](std::vector<uint16_t>& w, uint32_t bits, int count) {
+    auto sci = [](std::vector<uint8_t>& w, uint32_t bits, int count) {
         for (int i = count - 1; i >= 0; --i) {
             int b = (bits >> i) & 1;
-            w.push_back(uint16_t(7 - b));
-            w.push_back(uint16_t(5 - b));
+            w.push_back(uint8_t(7 - b));
+            w.push_back(uint8_t(5 - b));
         }
     };
     {
@@ -470,7 +470,7 @@ TEST(BoardRun, TakesAByteAndItsPollInOneStepAsTheWritesOneByOne) {
                 vpc::vs1001::Board& one = a.board;
                 vpc::vs1001::Board& steps = b.board;
                 const uint64_t step = r.step;
-                const uint16_t* w = c.writes.data();
+                const uint8_t* w = c.writes.data();
                 const size_t size = c.writes.size();
                 uint64_t t = 100;
                 size_t i = 0;

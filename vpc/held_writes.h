@@ -2,7 +2,6 @@
 // most as many writes as end before the next timer, so timers still fire
 // between the same two accesses as without it. The run is placed to end at the
 // end of the buffer: a write then tests one pointer against a fixed address.
-// Entries are 16 bits wide so that storing one cannot alias the pointers.
 #pragma once
 #include <stdint.h>
 
@@ -22,17 +21,21 @@ public:
     // The longest string of writes taken in one go: a stream byte's.
     static constexpr int string_max = 18;
     // Where a string of count writes (at most string_max) is to be stored: in
-    // the open run, if each of them would have been taken there one by one
-    // (*taken), or else in a spill area, from which they go one by one.
-    uint16_t* string(int count, bool* taken) {
-        bool room = (entries_ + (capacity - 1)) - next_ >= count;
-        *taken = room;
-        if (!room) [[unlikely]] return spill_;
-        uint16_t* at = next_;
+    // the open run if it has room for them all, or else in a spill area, from
+    // which they go one by one. *more: the run has room left after them; when
+    // not, the run is to be handed over, as after its last write one by one.
+    uint8_t* string(int count, bool* more) {
+        uint8_t* end = entries_ + capacity;
+        if (end - next_ < count) [[unlikely]] {
+            *more = false;
+            return spill_;
+        }
+        uint8_t* at = next_;
         next_ += count;
+        *more = next_ != end;
         return at;
     }
-    const uint16_t* spilled() const { return spill_; }
+    const uint8_t* spilled() const { return spill_; }
     // The open run's last write, which append refused; the run is then to be
     // handed over.
     void append_last(uint8_t value) {
@@ -42,22 +45,22 @@ public:
     bool open() const { return next_ != entries_ + capacity; }
     // The open run's writes so far, from its first.
     int count() const { return int(next_ - start_); }
-    const uint16_t* run() const { return start_; }
+    const uint8_t* run() const { return start_; }
     // count: 1 to capacity.
     void open_run(int count) { start_ = next_ = entries_ + capacity - count; }
     // Closes the run; *count of its writes are at the pointer returned.
-    const uint16_t* close(int* count) {
-        const uint16_t* run = start_;
+    const uint8_t* close(int* count) {
+        const uint8_t* run = start_;
         *count = int(next_ - run);
         start_ = next_ = entries_ + capacity;
         return run;
     }
 
 private:
-    uint16_t* next_ = entries_ + capacity;   // at the end when no run is open
-    uint16_t* start_ = entries_ + capacity;  // the open run's first write
-    uint16_t entries_[capacity];
-    uint16_t spill_[string_max];
+    uint8_t* next_ = entries_ + capacity;   // at the end when no run is open
+    uint8_t* start_ = entries_ + capacity;  // the open run's first write
+    uint8_t entries_[capacity];
+    uint8_t spill_[string_max];
 };
 
 }  // namespace vpc

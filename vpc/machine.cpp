@@ -100,7 +100,7 @@ uint8_t Machine::in_after_run(uint16_t port) {
     return value;
 }
 
-inline void Machine::open_run() {
+[[gnu::always_inline]] inline void Machine::open_run() {
     // The last write held is the one after which the next timer fires; a
     // timer already due fires after the first. Mostly the next timer is
     // farther off than a full run (with none armed, room is nearly 2^64):
@@ -116,11 +116,15 @@ inline void Machine::open_run() {
     allow_quiet_polls(false);
 }
 
+void Machine::hand_over_full_run() {
+    if (close_run()) open_run();
+}
+
 bool Machine::close_run() {
     // Closed before the port sees the writes: a timer that fires at the end
     // of the run finds nothing held.
     int count;
-    const uint16_t* run = held_.close(&count);
+    const uint8_t* run = held_.close(&count);
     allow_quiet_polls(true);
     if (!count) return false;
     uint64_t t = clock_.now();

@@ -112,6 +112,9 @@ public:
     HeldWrites& held_writes() { return held_; }
     // The run-time's keyboard read tries this poll itself first.
     const KeyboardPoll& keyboard_poll() const { return keyboard_poll_; }
+    // A string of writes filled the open run: as after its last write one by
+    // one, the run is handed over; a stream goes on writing, so another opens.
+    void hand_over_full_run();
     // A write that the open run did not take.
     [[gnu::noinline]] void out_now(uint16_t port, uint8_t value);
 

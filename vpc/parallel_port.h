@@ -28,7 +28,7 @@ public:
         else socket_.device->write_data(value, now_us);
     }
     // Data writes one after another, `step_us` apart.
-    void write_data_run(const uint16_t* values, int count, uint64_t now_us, uint64_t step_us) {
+    void write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
         data_ = uint8_t(values[count - 1]);
         if (socket_.board) {
             socket_.board->write_data_run(values, count, now_us, step_us);
@@ -39,7 +39,7 @@ public:
     }
     // The board's step for a stream's byte and its poll; false when there is
     // no board or it did not take the writes as one byte.
-    bool sdi_byte_then_status(const uint16_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
+    bool sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
         if (!socket_.board || !socket_.board->sdi_byte_then_status(writes, now_us, step_us, status)) return false;
         data_ = uint8_t(writes[17]);
         return true;

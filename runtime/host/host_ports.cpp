@@ -27,10 +27,13 @@ void outs_now(uint16_t port, const uint8_t* values, uint16_t count) {
     vpc::Machine& m = machine();
     for (uint16_t i = 0; i < count; ++i) m.out(port, values[i]);
 }
-void outs_spilled(uint16_t port, uint16_t count) {
+void outs_ended_run(uint16_t port, const uint8_t* values, uint16_t count) {
     vpc::Machine& m = machine();
-    const uint16_t* values = held->spilled();
-    for (uint16_t i = 0; i < count; ++i) m.out(port, uint8_t(values[i]));
+    if (values != held->spilled()) {
+        m.hand_over_full_run();
+        return;
+    }
+    for (uint16_t i = 0; i < count; ++i) m.out(port, values[i]);
 }
 uint8_t in_now(uint16_t port) { return machine().in(port); }
 

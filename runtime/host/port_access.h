@@ -1,7 +1,6 @@
 // The host run-time's hot port accesses, inline in the programs' own code: a
 // stream byte is one string of eighteen data-port writes, and an idle browser
-// pass is one keyboard poll. Inline, a string's room is tested once and its
-// levels are stored straight from the registers the link computed them in.
+// pass is one keyboard poll. Inline, a string's room is tested once.
 #pragma once
 #include <stdint.h>
 #include <string.h>
@@ -18,7 +17,8 @@ extern const vpc::KeyboardPoll* keyboard_poll;
 // Accesses the inline paths did not take: to the attached machine.
 void out_now(uint16_t port, uint8_t value);
 void outs_now(uint16_t port, const uint8_t* values, uint16_t count);
-void outs_spilled(uint16_t port, uint16_t count);
+// A string that filled the open run (hands it over) or went to the spill area.
+void outs_ended_run(uint16_t port, const uint8_t* values, uint16_t count);
 uint8_t in_now(uint16_t port);
 }  // namespace host
 
@@ -27,28 +27,30 @@ inline void outportb(uint16_t port, uint8_t value) {
     host::out_now(port, value);
 }
 
-// A stream byte's writes in one go: one test for room in the held run. The
-// levels go from the registers the link computed them in straight to where
-// they are held; where the run has no room, they go one by one from there.
+// A stream byte's writes in one go: one test for room in the held run, the
+// levels stored where they are held eight at a time; where the run has no
+// room, they go one by one from a spill area.
 inline void outportsb(uint16_t port, const uint8_t* values, uint16_t count) {
     if (port != 0x378 || count > vpc::HeldWrites::string_max) [[unlikely]] {
         host::outs_now(port, values, count);
         return;
     }
-    bool taken;
-    uint16_t* to = host::held->string(count, &taken);
-    // Four entries to a store: the board reads a byte's writes back as soon as
+    bool more;
+    uint8_t* to = host::held->string(count, &more);
+    // Eight entries to a store: the board reads a byte's writes back as soon as
     // the stream polls, and a load can take its value only from one store.
+    constexpr bool little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
     int i = 0;
-#pragma GCC unroll 8
-    for (; i + 4 <= count; i += 4) {
-        uint64_t four = uint64_t(values[i]) | uint64_t(values[i + 1]) << 16 | uint64_t(values[i + 2]) << 32 |
-                        uint64_t(values[i + 3]) << 48;
-        memcpy(to + i, &four, sizeof four);
-    }
 #pragma GCC unroll 4
+    for (; i + 8 <= count; i += 8) {
+        uint64_t eight = 0;
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) eight |= uint64_t(values[i + k]) << (8 * (little_endian ? k : 7 - k));
+        memcpy(to + i, &eight, sizeof eight);
+    }
+#pragma GCC unroll 8
     for (; i < count; ++i) to[i] = values[i];
-    if (!taken) [[unlikely]] host::outs_spilled(port, count);
+    if (!more) [[unlikely]] host::outs_ended_run(port, to, count);
 }
 
 inline uint8_t inportb(uint16_t port) {

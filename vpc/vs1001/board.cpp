@@ -331,48 +331,30 @@ void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl
 // The link's eighteen writes of one byte, MSB first: per bit a clock pair
 // (clock high, then low, SDI data complemented, SCI lines low), then the marker
 // pair with the last bit's data line. *byte is what they carry.
-#if defined(__SSE2__)
-namespace {
-// Eight writes stored moments ago, four to a store (a stream byte's string):
-// each 8-byte load takes its value straight from its store, where a 16-byte
-// load would wait for both to reach the cache.
-[[gnu::always_inline]] inline __m128i gather8(const uint16_t* v) {
-    __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
-    __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + 4));
-    return _mm_unpacklo_epi64(low, high);
-}
-}  // namespace
-#endif
-
-[[gnu::always_inline]] inline bool Board::sdi_byte_writes(const uint16_t* v, uint8_t* byte, bool fresh) {
+[[gnu::always_inline]] inline bool Board::sdi_byte_writes(const uint8_t* v, uint8_t* byte, bool fresh) {
     unsigned last = v[15];
     unsigned bad = (v[16] ^ (last | sdi_clock | sdi_marker)) | (v[17] ^ (last | sdi_marker));
 #if defined(__SSE2__)
-    // Eight (clocked, low) pairs in two vectors: each pair is 0x10|d, d with d
-    // the data line; the pair's 32-bit lane shifted by 16 lines up its two halves.
-    const __m128i data = _mm_set1_epi32(sdi_data);
-    const __m128i shape = _mm_set1_epi32(sdi_clock);
-    const __m128i others = _mm_set1_epi16(int16_t(0xFFFF & ~sdi_data));
-    // Writes stored moments ago are loaded as they were stored (gather8).
-    __m128i a, b;
+    // The eight (clocked, low) pairs in one vector, a pair to a 16-bit lane:
+    // 0x10|d, then d, with d the data line.
+    __m128i pairs;
     if (fresh) {
-        a = gather8(v);
-        b = gather8(v + 8);
+        // Stored moments ago, eight to a store: each 8-byte load takes its
+        // value straight from its store, where a 16-byte one would wait for
+        // both to reach the cache.
+        pairs = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + 8)));
     } else {
-        a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
-        b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 8));
+        pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
     }
-    __m128i wrong = _mm_or_si128(_mm_xor_si128(_mm_and_si128(a, others), shape),
-                                 _mm_xor_si128(_mm_and_si128(b, others), shape));
-    wrong = _mm_or_si128(wrong, _mm_and_si128(_mm_xor_si128(a, _mm_srli_epi32(a, 16)), data));
-    wrong = _mm_or_si128(wrong, _mm_and_si128(_mm_xor_si128(b, _mm_srli_epi32(b, 16)), data));
+    __m128i wrong = _mm_xor_si128(_mm_and_si128(pairs, _mm_set1_epi8(int8_t(0xFF & ~sdi_data))),
+                                  _mm_set1_epi16(sdi_clock));
+    wrong = _mm_or_si128(wrong, _mm_and_si128(_mm_xor_si128(pairs, _mm_srli_epi16(pairs, 8)), _mm_set1_epi16(sdi_data)));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(wrong, _mm_setzero_si128())) != 0xFFFF) return false;
-    // The data line of each clocked write (the low half of its pair's lane)
-    // to the lane's sign bit, narrowed to a byte a pair: bit i of the mask is
-    // bit i sent, high for a 0.
-    __m128i signs = _mm_packs_epi32(_mm_slli_epi32(a, 28), _mm_slli_epi32(b, 28));
-    unsigned sent = unsigned(_mm_movemask_epi8(_mm_packs_epi16(signs, _mm_setzero_si128())));
-    unsigned high = bits_reversed[sent];
+    // The clocked write's data line to its lane's sign bit, narrowed to a byte
+    // a pair: bit i of the mask is bit i sent, high for a 0.
+    __m128i signs = _mm_packs_epi16(_mm_slli_epi16(pairs, 12), _mm_setzero_si128());
+    unsigned high = bits_reversed[unsigned(_mm_movemask_epi8(signs))];
 #else
     unsigned high = 0;  // data lines high, the bits that are 0
     for (int i = 0; i < 8; ++i) {
@@ -388,7 +370,7 @@ namespace {
 // As write by write: the first falling clock starts the byte (the receiver
 // is armed), the eighth (write 15) completes it, and the marker pair leaves
 // the receiver armed again with the last bit shifted.
-[[gnu::always_inline]] inline bool Board::take_byte_writes(const uint16_t* writes, uint64_t now_us, uint64_t step_us,
+[[gnu::always_inline]] inline bool Board::take_byte_writes(const uint8_t* writes, uint64_t now_us, uint64_t step_us,
                                                            bool fresh) {
     uint8_t byte;
     if (!quiet_ || !sdi_.armed || (port_ & sci_lines) || !sdi_byte_writes(writes, &byte, fresh)) return false;
@@ -401,7 +383,7 @@ namespace {
     return true;
 }
 
-void Board::write_data_run(const uint16_t* values, int count, uint64_t now_us, uint64_t step_us) {
+void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
     int i = 0;
     while (i < count) {
         if (count - i >= 18 && take_byte_writes(values + i, now_us, step_us, count - i == 18)) {
@@ -415,7 +397,7 @@ void Board::write_data_run(const uint16_t* values, int count, uint64_t now_us, u
     }
 }
 
-bool Board::sdi_byte_then_status(const uint16_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
+bool Board::sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
     if (!take_byte_writes(writes, now_us, step_us, true)) return false;
     uint64_t polled = now_us + 18 * step_us;
     impl_->catch_up_if_due(polled);

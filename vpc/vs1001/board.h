@@ -48,12 +48,12 @@ public:
     // `count` data-port writes, the first at `now_us`, each `step_us` after the
     // one before: the same as that many write_data calls. A run that is the
     // eighteen writes of one SDI byte is taken in one step.
-    void write_data_run(const uint16_t* values, int count, uint64_t now_us, uint64_t step_us);
+    void write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us);
     uint8_t read_status(uint64_t now_us) override;
     // A stream's byte and its next poll: the eighteen writes of one SDI byte,
     // the first at `now_us`, then the status read after the last. False, with
     // nothing done, unless the writes are a well-formed byte the quiet path takes.
-    bool sdi_byte_then_status(const uint16_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status);
+    bool sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status);
     void write_control(uint8_t value, uint64_t now_us) override;
 
     // Bring decoding and audio up to now (the realtime audio pump uses it).
@@ -77,9 +77,9 @@ private:
     void take_byte(uint8_t byte, uint64_t now_us);
     // Eighteen writes from `now_us` on that are one byte of the link's, taken
     // in one step; false, with nothing done, for any others.
-    bool take_byte_writes(const uint16_t* writes, uint64_t now_us, uint64_t step_us, bool fresh);
+    bool take_byte_writes(const uint8_t* writes, uint64_t now_us, uint64_t step_us, bool fresh);
     // fresh: the writes were stored just now (the last of a run).
-    static bool sdi_byte_writes(const uint16_t* values, uint8_t* byte, bool fresh);
+    static bool sdi_byte_writes(const uint8_t* values, uint8_t* byte, bool fresh);
     void update_quiet();
 
     struct Impl;
