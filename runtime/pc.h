@@ -64,7 +64,11 @@ enum { END_OF_FILE = -1 };
 enum { FROM_START = 0, FROM_HERE = 1, FROM_END = 2 };
 FILE* fopen(const char* name, const char* mode);  // null when it cannot be opened
 int fclose(FILE* file);
+#if __STDC_HOSTED__
+inline int fgetc(FILE* file);                     // inline on Linux (runtime/host/file_access.h)
+#else
 int fgetc(FILE* file);                            // 0..255, or END_OF_FILE
+#endif
 int fseek(FILE* file, int32_t offset, int whence);  // 0 on success
 int32_t ftell(FILE* file);
 void rewind(FILE* file);                          // also clears end-of-file and error
@@ -74,5 +78,6 @@ int ferror(FILE* file);
 }  // namespace pc
 
 #if __STDC_HOSTED__
+#include "runtime/host/file_access.h"
 #include "runtime/host/port_access.h"
 #endif

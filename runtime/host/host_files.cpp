@@ -15,11 +15,6 @@
 
 namespace pc {
 
-struct FILE {
-    ::FILE* host;
-    std::string path;  // on the host, when opened on the drives
-};
-
 namespace host {
 namespace {
 // Streams opened on a machine's drives; a program that ends without closing
@@ -67,9 +62,6 @@ int fclose(FILE* file) {
     delete file;
     return result == 0 ? 0 : END_OF_FILE;
 }
-
-// A stream that failed to open reads as empty and failed, not as a crash.
-int fgetc(FILE* file) { return file ? getc_unlocked(file->host) : END_OF_FILE; }
 
 int fseek(FILE* file, int32_t offset, int whence) {
     if (!file) return -1;

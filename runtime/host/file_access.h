@@ -1,0 +1,18 @@
+// The host run-time's file read, inline in the programs' own code: a stream
+// reads its file a byte at a time.
+#pragma once
+#include <stdio.h>
+
+#include <string>
+
+namespace pc {
+
+struct FILE {
+    ::FILE* host;
+    std::string path;  // on the host, when opened on the drives
+};
+
+// A stream that failed to open reads as empty and failed, not as a crash.
+inline int fgetc(FILE* file) { return file ? getc_unlocked(file->host) : END_OF_FILE; }
+
+}  // namespace pc
