@@ -87,7 +87,7 @@ inline void SDIWrite(int data) {
     uint8_t levels[18];
     for (int i = 0; i < 8; i++) dat[i] = (data >> (7 - i)) & 1;
     for (int i = 0; i < 8; i++) {
-        uint8_t low = (uint8_t)(0x08 - 8 * dat[i]);  // the data line, complemented
+        uint8_t low = (uint8_t)((dat[i] ^ 1) << 3);  // the data line, complemented
         levels[2 * i] = (uint8_t)(low + 0x10);
         levels[2 * i + 1] = low;
     }
