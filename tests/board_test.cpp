@@ -370,6 +370,18 @@ std::vector<RunCase> run_cases() {
         }
     };
     {
+        // The clock left high before a byte and a lone falling clock after it:
+        // whether that edge starts a byte depends on the byte's last write.
+        Case c{"a clock edge after a byte", {}};
+        sdi(c.writes, 0x42);
+        for (uint8_t v : {0x18, 0x18}) c.writes.push_back(v);
+        sdi(c.writes, 0x24);
+        for (uint8_t v : {0x08, 0x08}) c.writes.push_back(v);
+        sdi(c.writes, 0x81);
+        sdi(c.writes, 0x7E);
+        cases.push_back(c);
+    }
+    {
         // A register read left driving SO when the SDI bytes drop the select line.
         Case c{"SDI after an SCI read", {0x03}};
         sci(c.writes, 0x0303, 16);  // CLOCKF: its top bit is 1

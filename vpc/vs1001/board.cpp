@@ -386,12 +386,27 @@ void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl
 void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
     int i = 0;
     while (i < count) {
-        if (count - i >= 18 && take_byte_writes(values + i, now_us, step_us, count - i == 18)) {
-            i += 18;
-            now_us += 18 * step_us;
-            continue;
+        if (count - i >= 18 && quiet_ && sdi_.armed && !(port_ & sci_lines)) {
+            // Taking a byte leaves the receiver armed and the SCI lines low:
+            // the bytes that follow need only their own writes checked.
+            Impl& impl = *impl_;
+            uint8_t byte = 0;
+            int from = i;
+            while (count - i >= 18 && sdi_byte_writes(values + i, &byte, count - i == 18)) {
+                uint64_t taken = now_us + 15 * step_us;
+                impl.catch_up_if_due(taken);
+                impl.sdi_byte(byte, taken);
+                i += 18;
+                now_us += 18 * step_us;
+            }
+            if (i != from) {
+                sdi_.bits = 8;
+                sdi_.shift = byte;
+                port_ = values[i - 1];
+                continue;
+            }
         }
-        write_data(uint8_t(values[i]), now_us);
+        write_data(values[i], now_us);
         ++i;
         now_us += step_us;
     }
