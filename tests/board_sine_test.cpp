@@ -5,6 +5,7 @@
 #include <math.h>
 
 #include "VS1001.h"
+#include "support/attached_machine.h"
 #include "support/audio.h"
 #include "support/board_rig.h"
 #include "support/fixtures.h"
@@ -86,6 +87,36 @@ TEST(BoardSine, OnlyAHuntingDecoderTakesTheStartSequence) {
         sine_start(c.n);
         EXPECT_FALSE(rig.board().sine_active());
         EXPECT_TRUE(rig.events("sine-on").empty());
+    }
+}
+
+// A board with nothing watching its bytes takes them on its quickest path;
+// the exit pattern must still end the test there.
+TEST(BoardSine, TheExitEndsTheTestWhateverWatchesTheBytes) {
+    struct Case {
+        const char* name;
+        bool dump, vcd;
+    };
+    const Case cases[] = {{"nothing", false, false}, {"an SDI dump", true, false}, {"a waveform", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::MemFile log, dump, vcd;
+        vpc::MachineConfig config;
+        config.board_log = log.get();
+        config.sdi_dump = c.dump ? dump.get() : nullptr;
+        config.vcd = c.vcd ? vcd.get() : nullptr;
+        config.text_out = nullptr;
+        support::AttachedMachine machine(config);
+        sine_start(0x3E);
+        ASSERT_TRUE(machine->board()->sine_active());
+        // The exit's bytes one short, then among others.
+        send({0x45, 0x78, 0x69, 0x74, 0, 0, 0, 1, 0x45, 0x78, 0x69, 0x74, 0, 0, 0});
+        EXPECT_TRUE(machine->board()->sine_active());
+        send({0, 0x11, 0x22});
+        EXPECT_FALSE(machine->board()->sine_active());
+        machine->finish();
+        auto off = support::events_named(support::parse_board_log(log.text()), "sine-off");
+        EXPECT_EQ(off.size(), 1u) << log.text();
     }
 }
 

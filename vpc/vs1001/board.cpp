@@ -60,6 +60,8 @@ struct Board::Impl {
         last8 = (last8 << 8) | byte;
         log.byte_taken();
         if (out.sdi_dump || vcd || timeline.sine() || timeline.hunting()) [[unlikely]] {
+            // The sine test goes on until its exit pattern.
+            if (timeline.sine() && !out.sdi_dump && last8 != sine_exit_pattern) return;
             sdi_byte_watched(byte, now);
             return;
         }
