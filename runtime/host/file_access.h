@@ -1,5 +1,6 @@
 // The host run-time's file read, inline in the programs' own code: a stream
-// reads its file a byte at a time.
+// reads its file a byte at a time. Included at the end of runtime/pc.h, whose
+// declarations it completes.
 #pragma once
 #include <stdio.h>
 
