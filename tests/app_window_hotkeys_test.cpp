@@ -6,7 +6,6 @@
 #include <unistd.h>
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,25 +98,14 @@ std::vector<std::string> window_env(const support::XServer& x) {
 struct WindowRun {
     support::XServer& x;
     support::TempDir& dir;
-    std::optional<support::Background> kuvo;
+    support::Background kuvo;
     std::string window;
 
     WindowRun(support::XServer& server, support::TempDir& d, const std::vector<std::string>& args)
-        : x(server), dir(d) {
-        // Under a loaded suite the program has now and then found no display
-        // on a server that had just taken a client; it is started again then.
-        for (int start = 0; start < 3; ++start) {
-            kuvo.emplace(support::bin("kuvo"), args, d.root(), window_env(server));
-            bool ended = false;
-            wait_until(
-                [&] {
-                    if (!(window = x.xdotool("search --onlyvisible --name '^kuvo - '")).empty()) return true;
-                    ended = kuvo->wait(0) != -1;
-                    return ended;
-                },
-                30);
-            if (!ended || kuvo->err().find("cannot open a window: no display") == std::string::npos) break;
-        }
+        : x(server),
+          dir(d),
+          kuvo(support::bin("kuvo"), args, d.root(), window_env(server)) {
+        wait_until([&] { return !(window = x.xdotool("search --onlyvisible --name '^kuvo - '")).empty(); }, 30);
         window = window.substr(0, window.find('\n'));
     }
 
@@ -158,12 +146,12 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     std::string d = dir.path("d"), cap = dir.path("cap");
     WindowRun run(x, dir,
                   {"--drive-d", d, "--capture-dir", cap, "--keys", "300ms Right 5s dump:t5.txt 60s dump:t65.txt"});
-    ASSERT_FALSE(run.window.empty()) << run.kuvo->err();
+    ASSERT_FALSE(run.window.empty()) << run.kuvo.err();
     EXPECT_EQ(run.title(), "kuvo - browsing - D: " + d);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
 
     // Screenshot: the next free name.
-    ASSERT_TRUE(run.hotkey("key ctrl+F5", "saved " + cap + "/kuvo_000.png")) << run.out() << run.kuvo->err();
+    ASSERT_TRUE(run.hotkey("key ctrl+F5", "saved " + cap + "/kuvo_000.png")) << run.out() << run.kuvo.err();
 
     // Pause: virtual time stands still, so the script's step at 5.3 s waits.
     ASSERT_FALSE(exists(dir.path("t5.txt"))) << "too slow to pause in time";
@@ -239,7 +227,7 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     ASSERT_TRUE(run.hotkey("key ctrl+F6", "recording " + cap + "/kuvo_001.wav"));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run.key("key ctrl+F9");
-    EXPECT_EQ(run.kuvo->wait(20), 0) << run.kuvo->err();
+    EXPECT_EQ(run.kuvo.wait(20), 0) << run.kuvo.err();
     auto lines = lines_of(run.out());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "quit");
@@ -258,7 +246,7 @@ TEST_F(WindowHotkeys, AnIdleWindowKeepsToTheWallClockAndTakesKeysAtOnce) {
     dir.file("d/B.MP3", "x");
     std::string d = dir.path("d");
     WindowRun run(x, dir, {"--drive-d", d, "--keys", "3s dump:t3.txt 5s dump:t8.txt"});
-    ASSERT_FALSE(run.window.empty()) << run.kuvo->err();
+    ASSERT_FALSE(run.window.empty()) << run.kuvo.err();
     ASSERT_TRUE(wait_until([&] { return exists(dir.path("t3.txt")); }, 20));
     auto t3 = std::chrono::steady_clock::now();
     Picture before = run.grab();
@@ -282,7 +270,7 @@ TEST_F(WindowHotkeys, AnIdleWindowKeepsToTheWallClockAndTakesKeysAtOnce) {
     EXPECT_LE(between, 8.0);
     EXPECT_LT(latency, 1.0);
     run.key("key ctrl+F9");
-    EXPECT_EQ(run.kuvo->wait(20), 0) << run.kuvo->err();
+    EXPECT_EQ(run.kuvo.wait(20), 0) << run.kuvo.err();
 }
 
 TEST_F(WindowHotkeys, AnEndedRunStaysWithItsStatusUntilClosed) {
@@ -291,11 +279,11 @@ TEST_F(WindowHotkeys, AnEndedRunStaysWithItsStatusUntilClosed) {
     std::vector<std::string> args = {"--port", "none", "--drive-d", bad, "--keys", "300ms Right 300ms Enter"};
     {
         WindowRun run(x, dir, args);
-        ASSERT_FALSE(run.window.empty()) << run.kuvo->err();
+        ASSERT_FALSE(run.window.empty()) << run.kuvo.err();
         EXPECT_TRUE(wait_until([&] { return run.title() == "kuvo - ended with status 1 - D: " + bad; }, 20))
             << run.title();
-        EXPECT_EQ(run.kuvo->wait(1), -1) << "the window closed by itself";
-        EXPECT_EQ(run.kuvo->err(), "kuvo: ended with status 1: Wrong format of a stream.\n");
+        EXPECT_EQ(run.kuvo.wait(1), -1) << "the window closed by itself";
+        EXPECT_EQ(run.kuvo.err(), "kuvo: ended with status 1: Wrong format of a stream.\n");
 
         // The monitor of a PC without a board says so, and nothing else.
         ASSERT_TRUE(run.hotkey("key ctrl+F3", "monitor shown"));
@@ -311,7 +299,7 @@ TEST_F(WindowHotkeys, AnEndedRunStaysWithItsStatusUntilClosed) {
             5))
             << differing(panel, expected) << " pixels differ";
         ASSERT_TRUE(run.hotkey("key ctrl+F9", "quit"));
-        EXPECT_EQ(run.kuvo->wait(20), 1) << "the program's own status";
+        EXPECT_EQ(run.kuvo.wait(20), 1) << "the program's own status";
     }
     // --exit-on-end: gone at once, with the same line.
     support::Background gone(support::bin("kuvo"), [&] {

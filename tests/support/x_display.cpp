@@ -14,30 +14,28 @@
 namespace support {
 
 XServer::XServer() {
-    // A display number of this process's own rather than the lowest free one:
-    // the servers of a parallel suite come and go by the dozen, and a server
-    // going away removes its socket, which a new one on the same number could
-    // lose to it just after it was found answering.
-    unsigned base = 100 + unsigned(getpid()) % 20000;
-    for (unsigned attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
-        std::string display = ":" + std::to_string(base + attempt * 1009 % 20000);
-        server_ = std::make_unique<Background>(
-            "/usr/bin/Xvfb", std::vector<std::string>{display, "-screen", "0", "1600x768x24", "-nolisten", "tcp"},
-            dir_.root(), std::vector<std::string>{});
-        // Handed out only once it takes a client; a server that exits has
-        // found the number taken.
-        for (int tries = 0; tries < 200; ++tries) {
-            if (Display* d = XOpenDisplay(display.c_str())) {
-                XCloseDisplay(d);
-                display_ = display;
-                return;
-            }
-            if (server_->wait(0) != -1) break;
-            usleep(50 * 1000);
+    // The server picks a free display itself and says which on stdout. It
+    // does not reset when its last client leaves: a program connecting while
+    // it resets (after the check below, or between two xdotool calls) is
+    // turned away and finds no display.
+    server_ = std::make_unique<Background>(
+        "/usr/bin/Xvfb",
+        std::vector<std::string>{"-displayfd", "1", "-noreset", "-screen", "0", "1600x768x24", "-nolisten", "tcp"},
+        dir_.root(), std::vector<std::string>{});
+    if (!wait_for_file(dir_.path(".stdout"), 20)) return;
+    std::string number = read_file(dir_.path(".stdout"));
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+    if (number.empty()) return;
+    // Handed out only once it takes a client: under a loaded suite a program
+    // started on a display just announced once found none there.
+    std::string display = ":" + number;
+    for (int tries = 0; tries < 200; ++tries) {
+        if (Display* d = XOpenDisplay(display.c_str())) {
+            XCloseDisplay(d);
+            display_ = display;
+            return;
         }
-        server_->signal(SIGTERM);
-        server_->wait(5);
-        server_.reset();
+        usleep(50 * 1000);
     }
 }
 
