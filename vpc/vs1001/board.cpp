@@ -371,40 +371,38 @@ void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl
 
 // As write by write: the first falling clock starts the byte (the receiver
 // is armed), the eighth (write 15) completes it, and the marker pair leaves
-// the receiver armed again with the last bit shifted.
-[[gnu::always_inline]] inline bool Board::take_byte_writes(const uint8_t* writes, uint64_t now_us, uint64_t step_us,
-                                                           bool fresh) {
-    uint8_t byte;
-    if (!quiet_ || !sdi_.armed || (port_ & sci_lines) || !sdi_byte_writes(writes, &byte, fresh)) return false;
-    uint64_t taken = now_us + 15 * step_us;
-    impl_->catch_up_if_due(taken);
-    impl_->sdi_byte(byte, taken);
+// the receiver armed again with the last bit shifted. Taking a byte leaves the
+// receiver armed and the SCI lines low, so the bytes after it need only their
+// own writes checked.
+[[gnu::always_inline]] inline int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us,
+                                                          uint64_t step_us) {
+    if (!quiet_ || !sdi_.armed || (port_ & sci_lines)) return 0;
+    Impl& impl = *impl_;
+    uint8_t byte = 0;
+    const uint8_t* next = writes;
+    const uint8_t* end = writes + count;
+    while (end - next >= 18 && sdi_byte_writes(next, &byte, end - next == 18)) {
+        uint64_t at = now_us + 15 * step_us;
+        impl.catch_up_if_due(at);
+        impl.sdi_byte(byte, at);
+        next += 18;
+        now_us += 18 * step_us;
+    }
+    if (next == writes) return 0;
     sdi_.bits = 8;
     sdi_.shift = byte;
-    port_ = uint8_t(writes[17]);
-    return true;
+    port_ = next[-1];
+    return int(next - writes);
 }
 
 void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
     int i = 0;
     while (i < count) {
-        if (count - i >= 18 && quiet_ && sdi_.armed && !(port_ & sci_lines)) {
-            // Taking a byte leaves the receiver armed and the SCI lines low:
-            // the bytes that follow need only their own writes checked.
-            Impl& impl = *impl_;
-            uint8_t byte = 0;
-            int from = i;
-            while (count - i >= 18 && sdi_byte_writes(values + i, &byte, count - i == 18)) {
-                uint64_t taken = now_us + 15 * step_us;
-                impl.catch_up_if_due(taken);
-                impl.sdi_byte(byte, taken);
-                i += 18;
-                now_us += 18 * step_us;
-            }
-            if (i != from) {
-                sdi_.bits = 8;
-                sdi_.shift = byte;
-                port_ = values[i - 1];
+        if (count - i >= 18) {
+            int taken = take_byte_writes(values + i, count - i, now_us, step_us);
+            if (taken) {
+                i += taken;
+                now_us += uint64_t(taken) * step_us;
                 continue;
             }
         }
@@ -415,7 +413,7 @@ void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, ui
 }
 
 bool Board::sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
-    if (!take_byte_writes(writes, now_us, step_us, true)) return false;
+    if (take_byte_writes(writes, 18, now_us, step_us) != 18) return false;
     uint64_t polled = now_us + 18 * step_us;
     impl_->catch_up_if_due(polled);
     *status = impl_->status();

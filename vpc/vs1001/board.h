@@ -46,8 +46,8 @@ public:
         if (sdi_.take(prev, value, &byte)) take_byte(byte, now_us);
     }
     // `count` data-port writes, the first at `now_us`, each `step_us` after the
-    // one before: the same as that many write_data calls. A run that is the
-    // eighteen writes of one SDI byte is taken in one step.
+    // one before: the same as that many write_data calls. The eighteen writes
+    // of an SDI byte are taken in one step, a run of such bytes in one loop.
     void write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us);
     uint8_t read_status(uint64_t now_us) override;
     // A stream's byte and its next poll: the eighteen writes of one SDI byte,
@@ -75,9 +75,10 @@ private:
 
     void write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us);
     void take_byte(uint8_t byte, uint64_t now_us);
-    // Eighteen writes from `now_us` on that are one byte of the link's, taken
-    // in one step; false, with nothing done, for any others.
-    bool take_byte_writes(const uint8_t* writes, uint64_t now_us, uint64_t step_us, bool fresh);
+    // The bytes of the link's that `count` writes from `now_us` on begin with,
+    // each taken in one step; how many writes they were (18 a byte), 0 with
+    // nothing done when the first eighteen are not one.
+    int take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us);
     // fresh: the writes were stored just now (the last of a run).
     static bool sdi_byte_writes(const uint8_t* values, uint8_t* byte, bool fresh);
     void update_quiet();
