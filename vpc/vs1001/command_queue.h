@@ -38,18 +38,27 @@ private:
     std::atomic<bool> sleeping_{false};
 };
 
+template <size_t capacity = size_t(1) << 18>
 class CommandQueue {
-public:
-    static constexpr size_t capacity = size_t(1) << 18;
+    static_assert((capacity & (capacity - 1)) == 0, "a power of two");
 
-    // The writer's side.
-    void put(const void* data, size_t count) {
+public:
+    // The writer's side: a record and the bytes that go with it, which the
+    // reader takes in two steps. They go in whole: a record shown to the
+    // reader while the writer waits for room for its bytes would be read with
+    // bytes not yet there.
+    void put(const void* record, size_t record_count, const void* bytes = nullptr, size_t byte_count = 0) {
+        size_t count = record_count + byte_count;
         if (capacity - (tail_ - read_.load()) < count) {
             publish();
             writer_.wait([&] { return capacity - (tail_ - read_.load()) >= count; });
         }
-        copy_in(data, count);
-        tail_ += count;
+        copy_in(record, record_count);
+        tail_ += record_count;
+        if (byte_count) {
+            copy_in(bytes, byte_count);
+            tail_ += byte_count;
+        }
     }
     // Everything put so far is for the reader to take.
     void publish() {

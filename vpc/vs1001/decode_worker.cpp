@@ -26,8 +26,7 @@ void DecodeWorker::put(Kind kind, uint32_t a, uint64_t b, uint64_t c, int code) 
 
 void DecodeWorker::feed(const uint8_t* data, size_t count) {
     Record r{Kind::feed, 0, uint16_t(count), 0, 0, 0};
-    queue_.put(&r, sizeof r);
-    queue_.put(data, count);
+    queue_.put(&r, sizeof r, data, count);
 }
 
 void DecodeWorker::call(int answer, size_t frame) { put(Kind::call, uint32_t(frame), 0, 0, answer); }

@@ -74,7 +74,7 @@ private:
 
     AudioOut out_;
     std::unique_ptr<FeedHandle> decoder_;  // with a thread only
-    CommandQueue queue_;
+    CommandQueue<> queue_;
     std::atomic<bool> stop_{false};
     bool out_of_step_ = false;
     std::thread thread_;
