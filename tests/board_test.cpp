@@ -382,6 +382,16 @@ std::vector<RunCase> run_cases() {
         cases.push_back(c);
     }
     {
+        // A lone falling clock right after a byte, where a stream polls: it is
+        // an edge only if the byte's marker write were not the port's value.
+        Case c{"a falling clock right after a byte", {}};
+        sdi(c.writes, 0x42);
+        for (uint8_t v : {0x08, 0x08}) c.writes.push_back(v);
+        sdi(c.writes, 0x24);
+        sdi(c.writes, 0x81);
+        cases.push_back(c);
+    }
+    {
         // A register read left driving SO when the SDI bytes drop the select line.
         Case c{"SDI after an SCI read", {0x03}};
         sci(c.writes, 0x0303, 16);  // CLOCKF: its top bit is 1

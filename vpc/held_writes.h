@@ -20,22 +20,26 @@ public:
     }
     // The longest string of writes taken in one go: a stream byte's.
     static constexpr int string_max = 18;
-    // Where a string of count writes (at most string_max) is to be stored: in
-    // the open run if it has room for them all, or else in a spill area, from
-    // which they go one by one. *more: the run has room left after them; when
-    // not, the run is to be handed over, as after its last write one by one.
-    uint8_t* string(int count, bool* more) {
-        uint8_t* end = entries_ + capacity;
-        if (end - next_ < count) [[unlikely]] {
-            *more = false;
-            return spill_;
-        }
-        uint8_t* at = next_;
-        next_ += count;
-        *more = next_ != end;
-        return at;
+    // Where a string of writes (at most string_max) is stored first: behind
+    // the open run's last write, where there is always room for one, so that a
+    // string's writes are stored before its room is tested.
+    uint8_t* string_at() { return next_; }
+    // Keeps the string just stored if the run still has room after it. If
+    // not, it is to go on the slow way (ended_string).
+    bool keep_string(int count) {
+        uint8_t* after = next_ + count;
+        if (after >= entries_ + capacity) [[unlikely]] return false;
+        next_ = after;
+        return true;
     }
-    const uint8_t* spilled() const { return spill_; }
+    // A string that keep_string refused: true when it exactly fills the open
+    // run, which is then kept and to be handed over; false when its writes are
+    // to go one by one (copy them first: they lie where those writes go).
+    bool fills_run(int count) {
+        if (next_ + count != entries_ + capacity || !open()) return false;
+        next_ += count;
+        return true;
+    }
     // The open run's last write, which append refused; the run is then to be
     // handed over.
     void append_last(uint8_t value) {
@@ -59,8 +63,7 @@ public:
 private:
     uint8_t* next_ = entries_ + capacity;   // at the end when no run is open
     uint8_t* start_ = entries_ + capacity;  // the open run's first write
-    uint8_t entries_[capacity];
-    uint8_t spill_[string_max];
+    uint8_t entries_[capacity + string_max];  // the room behind for a string
 };
 
 }  // namespace vpc

@@ -1,5 +1,6 @@
 // Ports, time and exit of the host run-time: straight to the attached machine.
 #include <stdexcept>
+#include <string.h>
 
 #include "runtime/host/host.h"
 #include "runtime/host/host_files.h"
@@ -27,12 +28,14 @@ void outs_now(uint16_t port, const uint8_t* values, uint16_t count) {
     vpc::Machine& m = machine();
     for (uint16_t i = 0; i < count; ++i) m.out(port, values[i]);
 }
-void outs_ended_run(uint16_t port, const uint8_t* values, uint16_t count) {
+void outs_ended_run(uint16_t port, uint16_t count) {
     vpc::Machine& m = machine();
-    if (values != held->spilled()) {
+    if (held->fills_run(count)) {
         m.hand_over_full_run();
         return;
     }
+    uint8_t values[vpc::HeldWrites::string_max];
+    memcpy(values, held->string_at(), count);
     for (uint16_t i = 0; i < count; ++i) m.out(port, values[i]);
 }
 uint8_t in_now(uint16_t port) { return machine().in(port); }

@@ -1,6 +1,7 @@
 #include "vpc/vs1001/board.h"
 
 #include <stdio.h>
+#include <string.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,6 +18,8 @@ namespace {
 constexpr uint16_t warm_clockf = 0x9BF7;  // 7159 x 2 kHz, the board's crystal, doubler on
 
 char level(bool high) { return high ? '1' : '0'; }
+
+constexpr bool little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 #if defined(__SSE2__)
 struct ReversedBits {
@@ -333,39 +336,33 @@ void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl
 // The link's eighteen writes of one byte, MSB first: per bit a clock pair
 // (clock high, then low, SDI data complemented, SCI lines low), then the marker
 // pair with the last bit's data line. *byte is what they carry.
-[[gnu::always_inline]] inline bool Board::sdi_byte_writes(const uint8_t* v, uint8_t* byte, bool fresh) {
+[[gnu::always_inline]] inline bool Board::sdi_byte_writes(const uint8_t* v, uint8_t* byte) {
+    // The marker pair repeats the last bit's data line.
     unsigned last = v[15];
-    unsigned bad = (v[16] ^ (last | sdi_clock | sdi_marker)) | (v[17] ^ (last | sdi_marker));
+    uint16_t marker;
+    memcpy(&marker, v + 16, 2);
+    unsigned bad = marker ^ (((last | sdi_clock | sdi_marker) << (little_endian ? 0 : 8)) |
+                             ((last | sdi_marker) << (little_endian ? 8 : 0)));
 #if defined(__SSE2__)
     // The eight (clocked, low) pairs in one vector, a pair to a 16-bit lane:
-    // 0x10|d, then d, with d the data line.
-    __m128i pairs;
-    if (fresh) {
-        // Stored moments ago, eight to a store: each 8-byte load takes its
-        // value straight from its store, where a 16-byte one would wait for
-        // both to reach the cache.
-        pairs = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)),
-                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + 8)));
-    } else {
-        pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
-    }
-    __m128i wrong = _mm_xor_si128(_mm_and_si128(pairs, _mm_set1_epi8(int8_t(0xFF & ~sdi_data))),
-                                  _mm_set1_epi16(sdi_clock));
-    wrong = _mm_or_si128(wrong, _mm_and_si128(_mm_xor_si128(pairs, _mm_srli_epi16(pairs, 8)), _mm_set1_epi16(sdi_data)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(wrong, _mm_setzero_si128())) != 0xFFFF) return false;
-    // The clocked write's data line to its lane's sign bit, narrowed to a byte
-    // a pair: bit i of the mask is bit i sent, high for a 0.
-    __m128i signs = _mm_packs_epi16(_mm_slli_epi16(pairs, 12), _mm_setzero_si128());
-    unsigned high = bits_reversed[unsigned(_mm_movemask_epi8(signs))];
+    // with the clock taken out, a pair is right when its lane is 0 or both of
+    // its bytes are the data line alone.
+    __m128i lanes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)), _mm_set1_epi16(sdi_clock));
+    __m128i high = _mm_cmpeq_epi16(lanes, _mm_set1_epi16(sdi_data * 0x101));
+    __m128i right = _mm_or_si128(high, _mm_cmpeq_epi16(lanes, _mm_setzero_si128()));
+    if (_mm_movemask_epi8(right) != 0xFFFF) return false;
+    // A lane per bit sent, its data line high for a 0: narrowed to a byte a
+    // lane, bit i of the mask is bit i sent, inverted.
+    unsigned zeros = bits_reversed[unsigned(_mm_movemask_epi8(_mm_packs_epi16(high, high))) & 0xFF];
 #else
-    unsigned high = 0;  // data lines high, the bits that are 0
+    unsigned zeros = 0;  // data lines high, the bits that are 0
     for (int i = 0; i < 8; ++i) {
         unsigned clocked = v[2 * i], low = v[2 * i + 1];
         bad |= (low & ~unsigned(sdi_data)) | (clocked ^ (low | sdi_clock));
-        high = (high << 1) | (low >> 3);
+        zeros = (zeros << 1) | (low >> 3);
     }
 #endif
-    *byte = uint8_t(~high);
+    *byte = uint8_t(~zeros);
     return bad == 0;
 }
 
@@ -374,14 +371,49 @@ void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl
 // the receiver armed again with the last bit shifted. Taking a byte leaves the
 // receiver armed and the SCI lines low, so the bytes after it need only their
 // own writes checked.
-[[gnu::always_inline]] inline int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us,
-                                                          uint64_t step_us) {
-    if (!quiet_ || !sdi_.armed || (port_ & sci_lines)) return 0;
+bool Board::bytes_whole() const { return quiet_ && sdi_.armed && !(port_ & sci_lines); }
+
+void Board::after_bytes(uint8_t byte, uint8_t last_write) {
+    sdi_.bits = 8;
+    sdi_.shift = byte;
+    port_ = last_write;
+}
+
+int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us) {
+    if (!bytes_whole()) return 0;
     Impl& impl = *impl_;
     uint8_t byte = 0;
     const uint8_t* next = writes;
     const uint8_t* end = writes + count;
-    while (end - next >= 18 && sdi_byte_writes(next, &byte, end - next == 18)) {
+    if (impl.timeline.sine() && !impl.out.sdi_dump) {
+        // The sine test, with no SDI dump: a byte only counts and moves the
+        // exit window on, which stays in registers until the exit or the end.
+        uint64_t last8 = impl.last8;
+        uint64_t taken = 0;
+        while (end - next >= 18 && sdi_byte_writes(next, &byte)) {
+            uint64_t at = now_us + 15 * step_us;
+            if (at >= impl.timeline.next_event()) [[unlikely]] {
+                // What it logs comes after the bytes so far.
+                impl.log.bytes_taken(taken);
+                taken = 0;
+                impl.catch_up(at);
+            }
+            last8 = last8 << 8 | byte;
+            ++taken;
+            next += 18;
+            now_us += 18 * step_us;
+            if (last8 == sine_exit_pattern) [[unlikely]] {
+                impl.last8 = last8;
+                impl.log.bytes_taken(taken);
+                impl.sdi_byte_watched(byte, at);
+                taken = 0;
+                break;
+            }
+        }
+        impl.last8 = last8;
+        impl.log.bytes_taken(taken);
+    }
+    while (end - next >= 18 && sdi_byte_writes(next, &byte)) {
         uint64_t at = now_us + 15 * step_us;
         impl.catch_up_if_due(at);
         impl.sdi_byte(byte, at);
@@ -389,9 +421,7 @@ void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl
         now_us += 18 * step_us;
     }
     if (next == writes) return 0;
-    sdi_.bits = 8;
-    sdi_.shift = byte;
-    port_ = next[-1];
+    after_bytes(byte, next[-1]);
     return int(next - writes);
 }
 
@@ -413,7 +443,12 @@ void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, ui
 }
 
 bool Board::sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
-    if (take_byte_writes(writes, 18, now_us, step_us) != 18) return false;
+    uint8_t byte;
+    if (!bytes_whole() || !sdi_byte_writes(writes, &byte)) return false;
+    uint64_t at = now_us + 15 * step_us;
+    impl_->catch_up_if_due(at);
+    impl_->sdi_byte(byte, at);
+    after_bytes(byte, writes[17]);
     uint64_t polled = now_us + 18 * step_us;
     impl_->catch_up_if_due(polled);
     *status = impl_->status();

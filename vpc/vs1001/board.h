@@ -79,8 +79,11 @@ private:
     // each taken in one step; how many writes they were (18 a byte), 0 with
     // nothing done when the first eighteen are not one.
     int take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us);
-    // fresh: the writes were stored just now (the last of a run).
-    static bool sdi_byte_writes(const uint8_t* values, uint8_t* byte, bool fresh);
+    // Whether a byte's eighteen writes can be taken in one step here.
+    bool bytes_whole() const;
+    // The receiver and the port as the writes of bytes ending in `byte` leave them.
+    void after_bytes(uint8_t byte, uint8_t last_write);
+    static bool sdi_byte_writes(const uint8_t* values, uint8_t* byte);
     void update_quiet();
 
     struct Impl;

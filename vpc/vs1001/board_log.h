@@ -14,6 +14,7 @@ public:
     bool on() const { return file_ != nullptr; }
 
     void byte_taken() { ++sdi_pending_; }
+    void bytes_taken(uint64_t count) { sdi_pending_ += count; }
     // A lost byte is also a taken one.
     void byte_lost() { ++lost_pending_; }
     // An accepted byte after lost ones ends the run of losses.
