@@ -24,8 +24,8 @@ public:
     // the open run's last write, where there is always room for one, so that a
     // string's writes are stored before its room is tested.
     uint8_t* string_at() { return next_; }
-    // Keeps the string just stored if the run still has room after it. If
-    // not, it is to go on the slow way (ended_string).
+    // Keeps the string just stored if the run still has room after it; if
+    // not, fills_run says which slow way it takes.
     bool keep_string(int count) {
         uint8_t* after = next_ + count;
         if (after >= entries_ + capacity) [[unlikely]] return false;

@@ -3,7 +3,6 @@
 // pass is one keyboard poll. Inline, a string's room is tested once.
 #pragma once
 #include <stdint.h>
-#include <string.h>
 
 #include "vpc/held_writes.h"
 #include "vpc/keyboard_poll.h"
