@@ -390,6 +390,8 @@ int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, u
         // exit window on, which stays in registers until the exit or the end.
         uint64_t last8 = impl.last8;
         uint64_t taken = 0;
+        uint64_t exit_at = 0;  // when the exit pattern was complete, if it was
+        bool exit = false;
         while (end - next >= 18 && sdi_byte_writes(next, &byte)) {
             uint64_t at = now_us + 15 * step_us;
             if (at >= impl.timeline.next_event()) [[unlikely]] {
@@ -403,15 +405,14 @@ int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, u
             next += 18;
             now_us += 18 * step_us;
             if (last8 == sine_exit_pattern) [[unlikely]] {
-                impl.last8 = last8;
-                impl.log.bytes_taken(taken);
-                impl.sdi_byte_watched(byte, at);
-                taken = 0;
+                exit = true;
+                exit_at = at;
                 break;
             }
         }
         impl.last8 = last8;
         impl.log.bytes_taken(taken);
+        if (exit) impl.sdi_byte_watched(byte, exit_at);
     }
     while (end - next >= 18 && sdi_byte_writes(next, &byte)) {
         uint64_t at = now_us + 15 * step_us;
