@@ -21,6 +21,7 @@ std::unique_ptr<vs1001::Board> make_board(const MachineConfig& config) {
     outputs.sdi_dump = config.sdi_dump;
     outputs.vcd = config.vcd;
     outputs.audio = config.audio;
+    outputs.decode_inline = config.decode_inline;
     return std::make_unique<vs1001::Board>(config.cold_board, outputs);
 }
 

@@ -24,6 +24,9 @@ struct MachineConfig {
     // Data-port writes to the virtual board are held and handed over in runs,
     // each at its own time; off only to check that this changes nothing.
     bool batch_ports = true;
+    // The board makes its samples on the machine's thread, not its worker's;
+    // also only to check that this changes nothing.
+    bool decode_inline = false;
     bool realtime = false;
     // Realtime: how far virtual time may run ahead of the wall clock before
     // the machine sleeps. A window's frames and keys and an audio device need
