@@ -134,7 +134,7 @@ struct Board::Impl {
 };
 
 Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi)
-    : out(outputs), log(outputs.log), timeline(outputs.audio, &log), in_reset(cold), sdi(*sdi) {
+    : out(outputs), log(outputs.log), timeline(outputs.audio, &log, outputs.decode_inline), in_reset(cold), sdi(*sdi) {
     power_on_registers(!cold, 0);
     if (outputs.vcd) {
         // Port 0 at power-on: every line the port drives is high on the chip side.
