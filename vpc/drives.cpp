@@ -174,8 +174,9 @@ struct Drives::Impl {
     }
 };
 
-Drives::Drives(const std::string& drive_d) : impl_(std::make_unique<Impl>()) {
+Drives::Drives(const std::string& drive_d, const std::string& drive_c) : impl_(std::make_unique<Impl>()) {
     impl_->drives[DRIVE_C].exists = true;
+    impl_->drives[DRIVE_C].host_root = drive_c;
     if (!drive_d.empty()) {
         impl_->drives[DRIVE_D].exists = true;
         impl_->drives[DRIVE_D].host_root = drive_d;
@@ -200,6 +201,56 @@ int Drives::setdisk(int drive) {
 }
 
 int Drives::current_drive() const { return impl_->current; }
+
+bool Drives::has_drive(int drive) const { return drive >= 0 && drive < drive_count && impl_->drives[drive].exists; }
+
+bool Drives::writable(int drive) const { return drive == DRIVE_C && !impl_->drives[DRIVE_C].host_root.empty(); }
+
+bool Drives::getcwd_of(int drive, char* buffer, int length) const {
+    if (!has_drive(drive)) return false;
+    int current = impl_->current;
+    impl_->current = drive;
+    bool ok = getcwd(buffer, length);
+    impl_->current = current;
+    return ok;
+}
+
+bool Drives::resolve(const char* dos_name, Resolved* out) const {
+    Position p;
+    std::string name;
+    bool rooted;
+    if (!impl_->walk(dos_name, &p, &name, &rooted)) {
+        errno = ENOENT;
+        return false;
+    }
+    out->drive = p.drive;
+    if (rooted || name.empty() || name == "." || name == "..") {
+        if (!rooted && !name.empty() && !impl_->step(&p, name)) return false;
+        out->host_path = impl_->host_path(p);
+        out->exists = true;
+        out->directory = true;
+        return true;
+    }
+    if (has_wildcard(name)) {
+        errno = ENOENT;
+        return false;
+    }
+    HostEntry e;
+    if (impl_->find(p, name, &e)) {
+        out->host_path = impl_->host_path(p) + "/" + e.host_name;
+        out->exists = true;
+        out->directory = e.dos.attrib & 0x10;
+        return true;
+    }
+    if (!is_dos_83(name) || impl_->drives[p.drive].host_root.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    out->host_path = impl_->host_path(p) + "/" + dos_upper(name);
+    out->exists = false;
+    out->directory = false;
+    return true;
+}
 
 int Drives::chdir(const char* dos_path) {
     Position p;

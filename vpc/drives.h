@@ -26,8 +26,10 @@ public:
     static constexpr int max_path = 64;  // "D:\MUSIC\ROCK", as DOS limits it
     static constexpr int max_searches = 64;
 
-    // drive_d: host directory for D (must exist; empty: no drive D).
-    explicit Drives(const std::string& drive_d);
+    // drive_d: host directory for D (must exist; empty: no drive D), which
+    // only ever reads. drive_c: a host directory C is over, for programs that
+    // write files (a CPU running DOS binaries); empty: C has nothing on it.
+    explicit Drives(const std::string& drive_d, const std::string& drive_c = "");
     ~Drives();
 
     // Whether `path` can serve as drive D; if not, `why` names it and the reason.
@@ -50,6 +52,23 @@ public:
     // A host file for a DOS name; null (errno set) if missing, a directory, or
     // outside. `host_path`, if given, gets the host file's path.
     FILE* open_file(const char* dos_name, std::string* host_path = nullptr);
+
+    bool has_drive(int drive) const;
+    // Files may be made, changed and removed there (C over a host directory).
+    bool writable(int drive) const;
+    // The current directory of any drive (0 = A:), as getcwd gives it.
+    bool getcwd_of(int drive, char* buffer, int length) const;
+
+    // A DOS name resolved: the host path of the entry it names or, where
+    // there is none, of the one it would name if made (an 8.3 name in a
+    // directory that exists). False (errno) otherwise.
+    struct Resolved {
+        int drive = 0;
+        std::string host_path;
+        bool exists = false;
+        bool directory = false;
+    };
+    bool resolve(const char* dos_name, Resolved* out) const;
 
 private:
     struct Impl;

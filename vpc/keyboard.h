@@ -38,10 +38,16 @@ public:
     void write(uint16_t, uint8_t, uint64_t) {}
     void press(KeyCode key);
     void release(KeyCode key);
-    void send(uint8_t byte) { last_ = byte; }
+    void send(uint8_t byte) {
+        last_ = byte;
+        ++sent_;
+    }
+    // Steps with every byte sent: a CPU's interrupt controller raises IRQ1 when it moves.
+    uint32_t sent() const { return sent_; }
 
 private:
     uint8_t last_ = 0;
+    uint32_t sent_ = 0;
 };
 
 }  // namespace vpc

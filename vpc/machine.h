@@ -115,6 +115,13 @@ public:
     void flush_held() { close_run(); }
     // The run-time's port write appends to the open run itself.
     HeldWrites& held_writes() { return held_; }
+    // More devices on the port bus (a CPU's timer, interrupt controller, VGA).
+    template <class Device>
+    void map_ports(std::initializer_list<port::Range> ranges, Device& device) {
+        bus_.map(ranges, device);
+    }
+    // When a headless run ends at the program's next wait for a key.
+    uint64_t keyboard_stop_us() const { return stop_on_keyboard_; }
     // The run-time's keyboard read tries this poll itself first.
     const KeyboardPoll& keyboard_poll() const { return keyboard_poll_; }
     // A string of writes filled the open run: as after its last write one by
