@@ -73,9 +73,15 @@ public:
     int cursor_col() const { return cursor_address() % text_columns; }
     int cursor_row() const { return cursor_address() / text_columns; }
 
-    // For tests and the BIOS: a plane byte straight, no latches.
+    // For tests and the BIOS: a plane byte straight, no latches or registers.
     uint8_t plane(int p, uint16_t offset) const { return uint8_t(vram_[offset] >> (8 * p)); }
     void set_plane(int p, uint16_t offset, uint8_t v);
+    // The four planes' bytes at once, byte p plane p.
+    uint32_t planes(uint16_t offset) const { return vram_[offset]; }
+    void set_planes(uint16_t offset, uint32_t v) {
+        vram_[offset] = v;
+        ++changes_;
+    }
     // DAC entry i as 6-bit components.
     void dac(int index, uint8_t rgb[3]) const;
 
