@@ -23,6 +23,9 @@ std::string description(const std::string& program) {
                                                  "reports pass or fail"
                        : program == "regblink" ? "which toggles the decoder's volume register five times"
                                                : nullptr;
+    if (program == "dosrun")
+        return "Runs a DOS program (.COM or MZ .EXE) on a virtual PC with a real-mode CPU, DOS and BIOS "
+               "services, a VGA and a virtual decoder board on LPT1 that really decodes and plays.";
     std::string text = "Runs " + program + (what ? ", " + std::string(what) + "," : "");
     return text + " on a virtual PC whose virtual decoder board really decodes and plays.";
 }
@@ -129,6 +132,19 @@ std::string one_line(std::string text) {
 
 }  // namespace
 
+bool dos_program_runner(const std::string& program) { return program == "dosrun"; }
+
+// --cycles: instructions per millisecond of virtual time, or "max".
+std::string check_cycles(const std::string& text) {
+    if (text == "max") return "";
+    char* end = nullptr;
+    errno = 0;
+    long long value = strtoll(text.c_str(), &end, 10);
+    if (text.empty() || !isdigit((unsigned char)text[0]) || *end != '\0') return "\"" + text + "\" is neither a whole number nor max";
+    if (errno == ERANGE || value < 100 || value > 10000000) return text + " is out of range (100 to 10000000, or max)";
+    return "";
+}
+
 bool bench_program(const std::string& program) {
     return program == "tonprobe" || program == "RegPeek" || program == "regblink";
 }
@@ -141,10 +157,25 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
 
     CLI::App cli{description(program), program};
     cli.set_help_flag("-h,--help", "Print this help and exit");
-    cli.footer(player_keys_section(program_keys) + (program == "kuvo" || bench ? window_keys_section(bench) : "") +
+    cli.footer(player_keys_section(program_keys) + (program == "kuvo" || program == "dosrun" || bench ? window_keys_section(bench) : "") +
                key_script + key_names_section() + exit_status + files_head + (bench ? "" : files_samples) +
                files_dos);
     bool version = false;
+    bool dos = dos_program_runner(program);
+    std::string cycles = std::to_string(o.cycles);
+    if (dos) {
+        cli.add_option("--drive-c", o.drive_c,
+                       "Writable host directory shown as drive C (default: a fresh temporary one, removed at the end)")
+            ->type_name("DIR");
+        cli.add_option("--cycles", cycles,
+                       "CPU speed in instructions per millisecond, or max: instructions take no time (default: 26800, "
+                       "a 486DX2-66)")
+            ->type_name("N|max")
+            ->check(CLI::Validator(check_cycles, ""));
+        cli.add_option("program", o.program, "The DOS program, a .COM or .EXE file")->type_name("PROGRAM");
+        // Everything after the program is its own command line.
+        cli.prefix_command(true);
+    }
     // A bench program reads no files: drive D is not its business.
     if (!bench)
         cli.add_option("--drive-d", o.drive_d, "Host directory shown as drive D (default: the bundled samples)")
@@ -202,6 +233,15 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
     if (version) {
         result.out = program + " " KUVO_VERSION "\n";
         return result;
+    }
+    if (dos && o.program.empty()) {
+        result.status = 2;
+        result.err = "no DOS program given (see --help)";
+        return result;
+    }
+    if (dos) {
+        o.cycles = cycles == "max" ? 0 : uint32_t(strtoul(cycles.c_str(), nullptr, 10));
+        o.program_args = cli.remaining();
     }
     if (o.realtime && o.fast) {
         result.status = 2;

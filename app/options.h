@@ -28,7 +28,16 @@ struct Options {
     std::string capture_dir = ".";  // the window's screenshots and recordings
     bool exit_on_end = false;       // the window closes when the program ends
     bool window = false;            // a bench program's text screen in a window
+
+    // dosrun only: the DOS program and its arguments, the CPU's speed, drive C.
+    std::string program;
+    std::vector<std::string> program_args;
+    uint32_t cycles = 26800;        // instructions per millisecond; 0: "max"
+    std::string drive_c;            // empty: a fresh temporary directory
 };
+
+// The front end that runs DOS binaries on the virtual PC's CPU.
+bool dos_program_runner(const std::string& program);
 
 // The bench programs (tonprobe, RegPeek, regblink): terminal programs with
 // no files, whose window only --window opens.

@@ -1,6 +1,9 @@
 #include "app/run.h"
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
 #include <unistd.h>
 #include <exception>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "app/outputs.h"
 #include "app/sdl_audio.h"
 #include "app/signals.h"
+#include "app/temporary_directory.h"
 #include "app/wav_sink.h"
 #include "app/window.h"
 #include "runtime/host/host.h"
@@ -55,7 +59,9 @@ private:
         if (!ok) throw Failure{error};
     }
     void warn(const std::string& message) { fprintf(stderr, "%s: %s\n", program_.name, message.c_str()); }
-    int run_entry();
+    int run_entry(vpc::Machine& machine);
+    // dosrun: drive C, a fresh temporary directory unless --drive-c names one.
+    std::string drive_c();
     void write_final_outputs(vpc::Machine& machine);
 
     const Program& program_;
@@ -66,12 +72,29 @@ private:
     std::unique_ptr<OutputFile> logs_[5];
     StopOnSignal stop_on_signal_;
     std::string failure_;
+    TemporaryDirectory scratch_c_;
     bool ended_by_itself_ = false;  // the program's own exit, not a stop from outside
 };
+
+std::string Harness::drive_c() {
+    std::string error;
+    if (!options_.drive_c.empty()) {
+        if (!vpc::Drives::usable_directory(options_.drive_c, &error)) throw Failure{"--drive-c " + error};
+        return options_.drive_c;
+    }
+    if (!scratch_c_.make(&error)) throw Failure{"drive C: " + error};
+    return scratch_c_.path();
+}
 
 int Harness::go() {
     std::string error;
     if (!vpc::Drives::usable_directory(options_.drive_d, &error)) throw Failure{"--drive-d " + error};
+    std::string c;
+    if (program_.run_on) {
+        if (access(options_.program.c_str(), R_OK) != 0)
+            throw Failure{options_.program + ": " + strerror(errno)};
+        c = drive_c();
+    }
 
     const PortChoice& port = options_.port_choice;
     std::unique_ptr<vpc::LptDevice> real_port;
@@ -156,6 +179,7 @@ int Harness::go() {
     config.port = port.kind;
     config.real_port = real_port.get();
     config.drive_d = options_.drive_d;
+    config.drive_c = c;
     config.wire = streams[0];
     config.board_log = streams[1];
     config.sdi_dump = streams[2];
@@ -173,7 +197,7 @@ int Harness::go() {
         // Without a window nothing else could end a program waiting for keys.
         if (!window) machine.stop_at_keyboard_read(end_of_script);
         stop_on_signal_.watch(machine);
-        status = run_entry();
+        status = run_entry(machine);
         // As a DOS prompt starts on a new line, the shell's does.
         if (machine.text_line_open() && isatty(STDOUT_FILENO)) fputc('\n', stdout);
         write_final_outputs(machine);
@@ -204,9 +228,9 @@ int Harness::go() {
     return lost ? 2 : status;
 }
 
-int Harness::run_entry() {
+int Harness::run_entry(vpc::Machine& machine) {
     try {
-        int status = program_.entry();
+        int status = program_.run_on ? program_.run_on(machine, options_) : program_.entry();
         ended_by_itself_ = true;
         return status;
     } catch (const pc::host::ProgramExit& e) {

@@ -4,13 +4,22 @@
 #include <string>
 #include <vector>
 
+namespace vpc {
+class Machine;
+}
+
 namespace app {
+
+struct Options;
 
 struct Program {
     const char* name;  // for messages, --help and --version
     int (*entry)();    // the program's own main
     bool windowed;     // opens a window unless --headless
     std::vector<std::string> keys = {};  // the program's keys in words, for the window's help
+    // Instead of `entry`: a program that reaches the machine itself (a DOS
+    // binary on its CPU), with the options' program and arguments.
+    int (*run_on)(vpc::Machine& machine, const Options& options) = nullptr;
 };
 
 // How the machine runs where only tests choose: its two speed-ups off, to

@@ -1,5 +1,5 @@
-; The virtual PC's BIOS area at F000:0000, assembled at build time. Vector n
-; points at F000:n*4, where "int n" hands the call to the services at high
+; The virtual PC's BIOS area at 0070:0000, assembled at build time. Vector n
+; points at 0070:n*4, where "int n" hands the call to the services at high
 ; level (an INT executed in this segment is always the BIOS's own) and the
 ; IRET returns with the flags they left in the caller's frame. The timer and
 ; keyboard interrupts are real handlers, so that a program may hook them and

@@ -7,7 +7,7 @@
 
 namespace dosvm {
 
-constexpr uint16_t bios_segment = 0xF000;
+constexpr uint16_t bios_segment = 0x0070;  // below 512 KB, where the CPU can be started (see real_mode_cpu.h)
 constexpr uint16_t bda_segment = 0x0040;
 
 // Offsets in the BIOS data area.

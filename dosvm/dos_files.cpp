@@ -215,7 +215,7 @@ uint16_t DosFiles::remove(const std::string& name) {
     vpc::Drives::Resolved r;
     if (uint16_t e = resolve_file(name, &r, true)) return e;
     if (!r.exists) return error_file_not_found;
-    return unlink(r.host_path.c_str()) == 0 ? dos_ok : from_errno(errno);
+    return unlink(r.host_path.c_str()) == 0 ? uint16_t(dos_ok) : from_errno(errno);
 }
 
 uint16_t DosFiles::rename(const std::string& from, const std::string& to) {
@@ -226,7 +226,7 @@ uint16_t DosFiles::rename(const std::string& from, const std::string& to) {
     if (a.drive != b.drive) return error_not_same_device;
     if (!drives_.writable(a.drive)) return error_access_denied;
     if (b.exists) return error_access_denied;  // DOS never replaces a file by renaming
-    return ::rename(a.host_path.c_str(), b.host_path.c_str()) == 0 ? dos_ok : from_errno(errno);
+    return ::rename(a.host_path.c_str(), b.host_path.c_str()) == 0 ? uint16_t(dos_ok) : from_errno(errno);
 }
 
 uint16_t DosFiles::attributes(const std::string& name, bool set, uint16_t* attributes) {

@@ -65,14 +65,15 @@ bool load_program(const GuestMemory& m, DosMemory& arena, const std::vector<uint
         return false;
     }
     uint16_t mem_error = 0, largest = 0;
-    uint16_t environment = arena.allocate(environment_paragraphs, 0, &mem_error, &largest);
+    // Owned by DOS until the program's PSP is known, then by the program.
+    constexpr uint16_t dos_owner = 8;
+    uint16_t environment = arena.allocate(environment_paragraphs, dos_owner, &mem_error, &largest);
     uint16_t size = 0;
-    uint16_t psp = environment ? arena.allocate_largest(0, &size) : 0;
+    uint16_t psp = environment ? arena.allocate_largest(dos_owner, &size) : 0;
     if (!psp) {
         *error = "no memory for the program";
         return false;
     }
-    // Owned by the program itself.
     m.write16(GuestMemory::linear(uint16_t(environment - 1), 1), psp);
     m.write16(GuestMemory::linear(uint16_t(psp - 1), 1), psp);
     size_t slash = dos_path.find_last_of('\\');

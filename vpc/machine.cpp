@@ -47,7 +47,7 @@ Machine::Machine(const MachineConfig& config)
       vga_(std::make_unique<Vga>()),
       vga_hardware_(std::make_unique<VgaHardware>()),
       bios_video_(*vga_hardware_, BiosDataArea::over(bios_data_)),
-      drives_(std::make_unique<Drives>(config.drive_d)),
+      drives_(std::make_unique<Drives>(config.drive_d, config.drive_c)),
       board_(make_board(config)),
       lpt_(config.cold_board),
       batching_(config.batch_ports && config.port == PortKind::Virtual),

@@ -40,6 +40,7 @@ struct MachineConfig {
     PortKind port = PortKind::Virtual;
     LptDevice* real_port = nullptr;    // Ppdev or Io: the opened port, owned by the caller
     std::string drive_d;               // host directory for drive D; empty: none
+    std::string drive_c;               // writable host directory for drive C; empty: C has nothing
 
     // Outputs, owned by the caller; null when not asked for.
     FILE* wire = nullptr;

@@ -1,5 +1,6 @@
 #include "vpc/cpu/real_mode_cpu.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unicorn/unicorn.h>
@@ -38,11 +39,14 @@ struct CpuHooks {
         }
     }
 
-    static void code(uc_engine* uc, uint64_t, uint32_t, void* user) {
+    static void code(uc_engine* uc, uint64_t address, uint32_t, void* user) {
         RealModeCpu& cpu = *static_cast<RealModeCpu*>(user);
         // The hook runs before its instruction: stopping here leaves it undone
         // and uncounted.
         if (cpu.executed_ >= cpu.stop_at_ || cpu.stopping_) [[unlikely]] {
+            // Stopped here, the library leaves the linear address in EIP.
+            cpu.stopped_at_ = address;
+            cpu.stopped_in_hook_ = true;
             uc_emu_stop(uc);
             return;
         }
@@ -148,8 +152,10 @@ RealModeCpu::Stop RealModeCpu::run(uint64_t budget) {
     error_ = "";
     uint64_t begin = uint64_t(get(CpuReg::cs)) * 16 + get(CpuReg::ip);
     in_run_ = true;
+    stopped_in_hook_ = false;
     uc_err err = uc_emu_start(engine_->uc, begin, UINT64_MAX, 0, 0);
     in_run_ = false;
+    if (stopped_in_hook_) set(CpuReg::ip, uint16_t(stopped_at_ - uint64_t(get(CpuReg::cs)) * 16));
     if (pending_) {
         std::exception_ptr e = pending_;
         pending_ = nullptr;

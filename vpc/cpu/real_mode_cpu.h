@@ -77,6 +77,8 @@ private:
     uint64_t stop_at_ = 0;
     bool stopping_ = false;
     bool in_run_ = false;
+    bool stopped_in_hook_ = false;
+    uint64_t stopped_at_ = 0;
     std::exception_ptr pending_;
     const char* error_ = "";
 };
