@@ -127,6 +127,8 @@ function(kuvo_dos_com name)
     VERBATIM)
   add_custom_target(dos_${name} ALL DEPENDS ${com})
   add_dependencies(dos_${name} kuvo_dos_runtime)
+  # For a test that links the same objects another way.
+  set_target_properties(dos_${name} PROPERTIES KUVO_OBJECTS "${crt0};${objects};${archive}")
   if(arg_INSTALL)
     install(FILES ${com} DESTINATION ${CMAKE_INSTALL_DATADIR}/kuvo/dos)
   endif()
