@@ -34,6 +34,7 @@ constexpr size_t max_program_bytes = 0x9F000;
 // many instructions apart.
 constexpr uint64_t untimed_slice = 100000;
 constexpr uint64_t max_slice = 10'000'000;
+constexpr uint64_t max_slice_us = 1'000'000;
 
 std::string hex(unsigned value, int digits) {
     char text[16];
@@ -94,12 +95,36 @@ private:
     static uint8_t port_in(void* self, uint16_t port) {
         DosPc& pc = *static_cast<DosPc*>(self);
         pc.sync_time();
-        return pc.machine_.in(port);
+        uint8_t value = pc.machine_.in(port);
+        pc.check_keyboard();
+        return value;
     }
     static void port_out(void* self, uint16_t port, uint8_t value) {
         DosPc& pc = *static_cast<DosPc*>(self);
         pc.sync_time();
         pc.machine_.out(port, value);
+        if (port >= vpc::port::pit.first && port <= vpc::port::pit.last) [[unlikely]]
+            pc.irq0_.arm(pc.pit_.next_irq_us());
+        pc.check_keyboard();
+    }
+    // IRQ0 at the timer's edge, as a clock timer: a port access whose time
+    // passes it ends the CPU's run right after its instruction, as does
+    // running up to it, so the point it comes at is fixed by virtual time.
+    static void timer_edge(void* self, uint64_t now_us) {
+        DosPc& pc = *static_cast<DosPc*>(self);
+        while (pc.pit_.next_irq_us() <= now_us) pc.pit_.take_irq();
+        pc.pic_.raise(0);
+        pc.irq0_.arm(pc.pit_.next_irq_us());
+        pc.cpu_->stop();
+    }
+    // A key sent (by a timer that fired during an access): IRQ1, and the
+    // run ends at this instruction.
+    void check_keyboard() {
+        uint32_t sent = machine_.keyboard().sent();
+        if (sent == keyboard_seen_) [[likely]] return;
+        keyboard_seen_ = sent;
+        pic_.raise(1);
+        cpu_->stop();
     }
     static uint8_t video_read(void* self, uint32_t offset) {
         return static_cast<DosPc*>(self)->vga_.mem_read(offset);
@@ -124,6 +149,7 @@ private:
         instruction_us_ = us;
         next_sync_ = ((us + 1) * cycles_ + 999) / 1000;
         machine_.clock().advance(delta);
+        check_keyboard();
     }
 
     bool vector_is_bios(uint8_t vector) const {
@@ -136,10 +162,8 @@ private:
     // As the CPU takes an interrupt: flags, CS and IP pushed, IF and TF
     // cleared, CS:IP from the vector.
     void deliver(uint8_t vector);
-    void check_devices();
     // Nothing runs until the next interrupt or timer: its time passes at once.
     void idle();
-    uint64_t next_event_us();
     [[noreturn]] void unmodelled(const ServiceCall& call);
     std::string where() const {
         return hex(cpu_->get(CpuReg::cs), 4) + ":" + hex(cpu_->get(CpuReg::ip), 4);
@@ -161,6 +185,7 @@ private:
     uint64_t instruction_us_ = 0, next_sync_ = 0;
     uint32_t keyboard_seen_ = 0;
     bool waiting_ = false;  // in HLT or a BIOS wait for a key
+    vpc::Clock::Timer irq0_;
 };
 
 
@@ -198,6 +223,8 @@ DosPc::DosPc(vpc::Machine& machine, const DosRunConfig& config)
     machine_.move_bios_data(vpc::BiosDataArea{&bda_read, &bda_write, mem_.bytes});
     install_bios(mem_);
     keyboard_seen_ = machine_.keyboard().sent();
+    vga_.set_clock(&machine_.clock());
+    irq0_ = machine_.clock().add_timer(&timer_edge, this, pit_.next_irq_us());
 }
 
 int DosPc::run() {
@@ -222,26 +249,35 @@ int DosPc::run() {
     try {
         for (;;) {
             sync_time();
-            check_devices();
+            check_keyboard();
             bool enabled = cpu_->get(CpuReg::flags) & RealModeCpu::interrupt_enable;
-            if (enabled || waiting_) {
-                int irq = pic_.pending();
-                if (irq >= 0) {
-                    deliver(pic_.acknowledge(irq));
-                    waiting_ = false;
-                }
+            int irq = pic_.pending();
+            if (irq >= 0 && (enabled || waiting_)) {
+                deliver(pic_.acknowledge(irq));
+                waiting_ = false;
             }
             if (waiting_) {
                 idle();
                 continue;
             }
             uint64_t budget = untimed_slice;
-            if (cycles_) {
-                uint64_t now = machine_.clock().now(), next = next_event_us();
-                uint64_t room = next > now ? next - now : 0;
-                budget = room >= max_slice ? max_slice : (room * cycles_ + 999) / 1000;
+            // An interrupt waits for IF: it comes at the first instruction
+            // that sets it.
+            if (irq >= 0 && !enabled) {
+                budget = 1;
+            } else if (cycles_) {
+                // The first instruction at which the next event is due, from
+                // the time the port accesses took and the instructions' own:
+                // the same wherever the run stopped on the way (a realtime
+                // run's pacing stops it more often).
+                uint64_t now = machine_.clock().now(), next = machine_.clock().next_due();
+                uint64_t io_us = now - instruction_us_, n = cpu_->instructions();
+                budget = max_slice;
+                if (next > now && next - now < max_slice_us) {
+                    uint64_t due = ((next - io_us) * cycles_ + 999) / 1000;
+                    budget = due > n ? due - n : 1;
+                }
                 if (budget > max_slice) budget = max_slice;
-                if (budget == 0) budget = 1;
             }
             switch (cpu_->run(budget)) {
             case RealModeCpu::Stop::budget:
@@ -262,34 +298,10 @@ int DosPc::run() {
     }
 }
 
-uint64_t DosPc::next_event_us() {
-    uint64_t next = machine_.clock().next_due();
-    if (!(pic_.mask() & 0x01)) {
-        uint64_t irq = pit_.next_irq_us();
-        if (irq < next) next = irq;
-    }
-    return next;
-}
-
-void DosPc::check_devices() {
-    uint64_t now = machine_.clock().now();
-    for (int i = 0; i < 64 && pit_.next_irq_us() <= now; ++i) {
-        pic_.raise(0);
-        pit_.take_irq();
-    }
-    // Edges missed in a long jump of time (a fast timer) are one request.
-    while (pit_.next_irq_us() <= now) pit_.take_irq();
-    uint32_t sent = machine_.keyboard().sent();
-    if (sent != keyboard_seen_) {
-        keyboard_seen_ = sent;
-        pic_.raise(1);
-    }
-}
-
 void DosPc::idle() {
-    uint64_t now = machine_.clock().now(), next = next_event_us();
+    uint64_t now = machine_.clock().now(), next = machine_.clock().next_due();
     if (next == vpc::Clock::never)
-        throw RunError{"waits at " + where() + " for an interrupt that never comes (the timer is masked)"};
+        throw RunError{"waits at " + where() + " for an interrupt that never comes"};
     if (next > now) machine_.clock().pass(next - now);
 }
 
