@@ -83,6 +83,17 @@ const char* const exit_status =
     "  SIGINT / SIGTERM ended the run (its outputs are still finished).\n"
     "\n";
 
+const char* const dos_machine =
+    "The DOS machine:\n"
+    "  PROGRAM [ARGS...]: everything after the program is its command tail. A\n"
+    "  real-mode CPU with 1 MB, the BIOS data area, PIT, PIC, keyboard controller,\n"
+    "  VGA (modes 03h and 12h) and LPT1 with the board; drive C writable (--drive-c),\n"
+    "  drive D read only. The same program, files, options and key script give the\n"
+    "  same bytes out every run, fast or realtime. A DOS or BIOS service that is not\n"
+    "  modelled ends the run with one line naming it and CS:IP, exit status 2; the\n"
+    "  program's own exit status (int 21h 4Ch) is dosrun's.\n"
+    "\n";
+
 // The key names a script may use, a key's other names after a '/', wrapped
 // to fit 80 columns.
 std::string key_names_section() {
@@ -157,7 +168,8 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
 
     CLI::App cli{description(program), program};
     cli.set_help_flag("-h,--help", "Print this help and exit");
-    cli.footer(player_keys_section(program_keys) + (program == "kuvo" || program == "dosrun" || bench ? window_keys_section(bench) : "") +
+    cli.footer((program == "dosrun" ? dos_machine : "") + player_keys_section(program_keys) +
+               (program == "kuvo" || program == "dosrun" || bench ? window_keys_section(bench) : "") +
                key_script + key_names_section() + exit_status + files_head + (bench ? "" : files_samples) +
                files_dos);
     bool version = false;

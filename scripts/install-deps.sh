@@ -6,6 +6,7 @@ packages=(
   libmpg123-dev libsdl2-dev libpng-dev libsoxr-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux help2man
   dosbox xvfb xdotool libx11-dev mtools dosfstools
+  libunicorn-dev nasm
   sox lame mpg123 bc time
   clang libclang-rt-14-dev
 )

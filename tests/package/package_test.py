@@ -17,7 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-PROGRAMS = ["kuvo", "tonprobe", "RegPeek", "regblink"]
+PROGRAMS = ["kuvo", "tonprobe", "RegPeek", "regblink", "dosrun"]
 DOS_PROGRAMS = ["KUVO.COM", "TONPROBE.COM", "REGPEEK.COM", "REGBLINK.COM"]
 PASSED = "Тест чтения SCI пройден"
 
@@ -62,7 +62,7 @@ def check_layout(root, args):
     check(os.path.isfile(os.path.join(root, "share/doc/kuvo/README.md")), "no README in share/doc/kuvo")
 
 
-def check_runs(root, cwd):
+def check_runs(root, cwd, dos=False):
     version = run([os.path.join(root, "bin/kuvo"), "--version"], cwd=cwd)
     check(version.returncode == 0 and version.stdout.startswith("kuvo "),
           "kuvo --version: status %d, %r %r" % (version.returncode, version.stdout, version.stderr))
@@ -70,6 +70,12 @@ def check_runs(root, cwd):
     peek = run([os.path.join(root, "bin/RegPeek"), "--headless"], cwd=cwd)
     check(peek.returncode == 0 and peek.stdout == PASSED,
           "RegPeek --headless from %s: status %d, %r %r" % (root, peek.returncode, peek.stdout, peek.stderr))
+    if dos:
+        # The installed DOS binary on the installed CPU says the same.
+        com = os.path.join(root, "share/kuvo/dos/REGPEEK.COM")
+        peek = run([os.path.join(root, "bin/dosrun"), "--headless", com], cwd=cwd)
+        check(peek.returncode == 0 and peek.stdout == PASSED,
+              "dosrun REGPEEK.COM from %s: status %d, %r %r" % (root, peek.returncode, peek.stdout, peek.stderr))
 
 
 def case_install(args, work):
@@ -77,7 +83,7 @@ def case_install(args, work):
     result = run([args.cmake, "--install", args.build, "--prefix", prefix])
     check(result.returncode == 0, "cmake --install failed:\n%s%s" % (result.stdout, result.stderr))
     check_layout(prefix, args)
-    check_runs(prefix, work)
+    check_runs(prefix, work, args.dos)
 
     # Moved as a whole, it still finds its own samples, and only those.
     moved = os.path.join(work, "elsewhere", "kuvo")
@@ -106,13 +112,13 @@ def case_deb(args, work):
     deb = os.path.join(work, "out", debs[0])
 
     depends = run(["dpkg-deb", "-f", deb, "Depends"]).stdout
-    for library in ("libsdl2", "libmpg123", "libsoxr", "libpng"):
+    for library in ("libsdl2", "libmpg123", "libsoxr", "libpng", "libunicorn"):
         check(library in depends, "Depends lacks %s: %s" % (library, depends))
     root = os.path.join(work, "root")
     result = run(["dpkg-deb", "-x", deb, root])
     check(result.returncode == 0, "dpkg-deb -x failed: %s" % result.stderr)
     check_layout(os.path.join(root, "usr"), args)
-    check_runs(os.path.join(root, "usr"), work)
+    check_runs(os.path.join(root, "usr"), work, args.dos)
     print("deb: %s depends on %s; unpacked, it runs" % (debs[0], depends.strip()))
 
 
