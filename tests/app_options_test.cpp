@@ -229,3 +229,40 @@ TEST(UsageErrors, HelpGoesToStdout) {
 }
 
 }  // namespace
+
+// dosrun: its options before the program, everything after it the program's
+// own command line, options or not; --cycles a number in range or max.
+TEST(Options, DosrunTakesTheProgramAndItsCommandLine) {
+    struct Case {
+        std::vector<std::string> args;
+        bool run;
+        std::string program;
+        std::vector<std::string> tail;
+        uint32_t cycles;
+    };
+    const Case cases[] = {
+        {{"PROG.COM"}, true, "PROG.COM", {}, 26800},
+        {{"--cycles", "max", "--headless", "P.EXE", "/A", "--headless", "x"}, true, "P.EXE", {"/A", "--headless", "x"}, 0},
+        {{"--cycles", "3000", "P.COM"}, true, "P.COM", {}, 3000},
+        {{"--cycles", "99", "P.COM"}, false, "", {}, 0},
+        {{"--cycles", "fast", "P.COM"}, false, "", {}, 0},
+        {{"--headless"}, false, "", {}, 0},
+    };
+    for (const Case& c : cases) {
+        app::Options o;
+        app::ParseResult r = app::parse_options("dosrun", c.args, &o);
+        EXPECT_EQ(r.run, c.run) << c.args[0] << " " << r.err;
+        if (!c.run) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_FALSE(r.err.empty());
+            continue;
+        }
+        EXPECT_EQ(o.program, c.program);
+        EXPECT_EQ(o.program_args, c.tail);
+        EXPECT_EQ(o.cycles, c.cycles);
+    }
+    // The other programs take neither.
+    app::Options o;
+    EXPECT_FALSE(app::parse_options("kuvo", {"--cycles", "max"}, &o).run);
+    EXPECT_FALSE(app::parse_options("kuvo", {"--drive-c", "/tmp"}, &o).run);
+}
