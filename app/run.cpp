@@ -114,8 +114,10 @@ int Harness::go() {
 
     std::unique_ptr<vpc::AudioSink> audio;
     SdlAudioSink* device = nullptr;
+    WavSink* wav = nullptr;
     if (wav_file) {
         audio = std::make_unique<WavSink>(wav_file);
+        wav = static_cast<WavSink*>(audio.get());
     } else if (!options_.headless) {
         std::unique_ptr<SdlAudioSink> opened = SdlAudioSink::open(&error);
         device = opened.get();
@@ -174,6 +176,7 @@ int Harness::go() {
         stop_on_signal_.watch(machine);
         status = run_entry();
         write_final_outputs(machine);
+        if (wav && !wav->error().empty() && failure_.empty()) failure_ = "WAV file: " + wav->error();
         if (window) window->stop_recording();
         if (window && ended_by_itself_) {
             fprintf(stderr, "%s\n", end_report(program_.name, status, machine.console_tail()).c_str());

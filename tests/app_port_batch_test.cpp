@@ -96,6 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
              2048, true},
         // The sine test's writes, without a read between the bytes.
         Case{"SineTest", "tonprobe", {}, 16}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 }  // namespace
