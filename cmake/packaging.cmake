@@ -1,7 +1,7 @@
 # What `cmake --install` puts beside the programs, and the Debian package
 # CPack makes of it (`cpack -G DEB` in the build directory).
 
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kuvo/samples)
+install(DIRECTORY ${KUVO_SAMPLES_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kuvo/samples)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

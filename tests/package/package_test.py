@@ -57,8 +57,8 @@ def check_layout(root, args):
     if args.dos:
         check(sorted(os.listdir(dos)) == sorted(DOS_PROGRAMS),
               "%s holds %s, expected %s" % (dos, sorted(os.listdir(dos)), sorted(DOS_PROGRAMS)))
-    check(same_tree(os.path.join(args.source, "samples"), os.path.join(root, "share/kuvo/samples")),
-          "share/kuvo/samples differs from the source samples")
+    check(same_tree(os.path.join(args.build, "samples"), os.path.join(root, "share/kuvo/samples")),
+          "share/kuvo/samples differs from the library the build made")
     check(os.path.isfile(os.path.join(root, "share/doc/kuvo/README.md")), "no README in share/doc/kuvo")
 
 
