@@ -55,6 +55,11 @@ def check_layout(root, args):
         check(os.access(path, os.X_OK), "%s is not installed or not executable" % path)
         man = os.path.join(root, "share/man/man1", program + ".1.gz")
         check(os.path.isfile(man), "no man page %s" % man)
+        with gzip.open(man, "rt", encoding="utf-8") as f:
+            see_also = f.read().partition('.SH "SEE ALSO"')[2]
+        named = sorted(p for p in PROGRAMS if ".BR %s (1)" % p in see_also)
+        check(named == sorted(p for p in PROGRAMS if p != program),
+              "%s's SEE ALSO names %s" % (program, named))
     dos = os.path.join(root, "share/kuvo/dos")
     if args.dos:
         check(sorted(os.listdir(dos)) == sorted(DOS_PROGRAMS),
