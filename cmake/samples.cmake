@@ -7,11 +7,12 @@ find_program(KUVO_SOX sox REQUIRED DOC "sox, to synthesise the bundled samples")
 find_program(KUVO_LAME lame REQUIRED DOC "lame, to encode the bundled samples")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(KUVO_SAMPLES_DIR ${CMAKE_BINARY_DIR}/samples)
+# The script writes the whole tree anew, README.TXT among it: a library
+# removed by hand is made again.
 add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/samples.stamp
+  OUTPUT ${KUVO_SAMPLES_DIR}/README.TXT
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-samples.sh ${KUVO_SAMPLES_DIR}
-  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/samples.stamp
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make-samples.sh ${CMAKE_SOURCE_DIR}/scripts/tunes.py
   COMMENT "Making the sample library (sox, lame)"
   VERBATIM)
-add_custom_target(samples ALL DEPENDS ${CMAKE_BINARY_DIR}/samples.stamp)
+add_custom_target(samples ALL DEPENDS ${KUVO_SAMPLES_DIR}/README.TXT)
