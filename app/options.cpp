@@ -72,6 +72,13 @@ const char* const files =
     "    share/kuvo/dos      the DOS programs: KUVO.COM, TONPROBE.COM, REGPEEK.COM and\n"
     "                        REGBLINK.COM, for a PC with the board on LPT1";
 
+const char* const licence =
+    "Copyright (C) 2026-2027 the kuvo developers\n"
+    "License GPL-2.0-or-later: GNU GPL version 2 or later\n"
+    "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 const char* const exit_status =
     "Exit status:\n"
     "  The program's own; 0 when a headless run reaches the end of its key script\n"
@@ -182,7 +189,7 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
         return result;
     }
     if (version) {
-        result.out = program + " " KUVO_VERSION "\n";
+        result.out = program + " " KUVO_VERSION "\n" + licence;
         return result;
     }
     if (o.realtime && o.fast) {

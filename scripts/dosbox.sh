@@ -7,7 +7,7 @@
 #
 # PROGRAM: KUVO.COM (default), TONPROBE.COM, REGPEEK.COM, REGBLINK.COM, by
 # name in any case, with or without .COM, or the path of another .COM file.
-# DIR: default the bundled samples. --headless: no window (the program must
+# DIR: default the bundled sample library (made by the build). --headless: no window (the program must
 # end by itself); --stdout FILE: its standard output into FILE. The exit
 # status is the program's, or 2 when it could not be run.
 #
@@ -28,16 +28,16 @@ while [ $# -gt 0 ]; do
 done
 [ $# -le 2 ] || { echo "dosbox.sh: too many arguments (see --help)" >&2; exit 2; }
 program=${1:-KUVO.COM}
-dir=${2:-$top/samples}
 
 if [ -n "${KUVO_BUILD:-}" ]; then
   build=$(realpath "$KUVO_BUILD")
 else
   build=$top/build-release
-  "$top/scripts/install-deps.sh"
+  "$top/scripts/install-deps.sh" build dosbox
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKUVO_LTO=ON -DKUVO_TESTS=OFF >/dev/null
   cmake --build "$build" >/dev/null
 fi
+dir=${2:-$build/samples}
 name=${program^^}
 if [ "${name%.COM}" = "$name" ] || [ ! -f "$program" ]; then
   program=$build/dos/$(basename "${name%.COM}").COM

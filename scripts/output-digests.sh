@@ -38,7 +38,8 @@ session() {
   done
 }
 
-samples="$top/samples"
+# The test library: the sessions' outputs stay put when the bundled one changes.
+samples="$top/tests/fixtures/library"
 session play kuvo --drive-d "$samples" \
   --keys "500ms Down 200ms Enter 800ms I 300ms U 300ms L 300ms P 300ms K 200ms O 1s Esc 500ms shot:$work/play.mid.png"
 session playlist kuvo --drive-d "$samples" --keys "500ms 2 3s Down 2s Up 1s Esc 3s"
@@ -46,10 +47,10 @@ session slow-cold kuvo --drive-d "$samples" --io-us 3 --cold-board --keys "500ms
 session id3v2 kuvo --drive-d "$work/id3v2" --keys "500ms Down 200ms Enter 2500ms"
 session refused kuvo --drive-d "$work/bad" --keys "500ms Down 200ms Enter 1s"
 session quit kuvo --drive-d "$samples" --keys "500ms Down 200ms Enter 500ms 1 1s"
-session tonprobe tonprobe
-session regpeek RegPeek
-session regpeek-cold RegPeek --cold-board
-session regblink regblink
-session regpeek-none RegPeek --port none
+session tonprobe tonprobe --drive-d "$samples"
+session regpeek RegPeek --drive-d "$samples"
+session regpeek-cold RegPeek --drive-d "$samples" --cold-board
+session regblink regblink --drive-d "$samples"
+session regpeek-none RegPeek --drive-d "$samples" --port none
 
 if [ -n "$keep" ]; then mkdir -p "$keep" && cp -r "$work"/. "$keep"/; fi

@@ -4,7 +4,7 @@
 # ThreadSanitizer, since the board decodes on a thread of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh build test dosbox
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUVO_WERROR=ON >/dev/null

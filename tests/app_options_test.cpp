@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <string>
@@ -53,6 +54,11 @@ TEST(Options, HelpAndVersionEndAtOnceWithZero) {
         EXPECT_TRUE(r.err.empty()) << flag;
         EXPECT_NE(r.out.find("kuvo"), std::string::npos) << flag;
     }
+    // The version names the licence, as the package's copyright file does.
+    app::Options o;
+    std::string version = parse({"--version"}, &o).out;
+    EXPECT_THAT(version, testing::StartsWith("kuvo "));
+    EXPECT_THAT(version, testing::HasSubstr("\nLicense GPL-2.0-or-later: GNU GPL version 2 or later\n"));
 }
 
 // The help names every key a script may use, and the player's own keys and

@@ -72,7 +72,7 @@ TEST_P(PortBatch, ChangesNoOutput) {
     EXPECT_GT(read_file(held.path("out.wav")).size(), 44u) << "the board played";
 }
 
-const std::string samples = KUVO_SAMPLES;
+const std::string samples = KUVO_LIBRARY;
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, PortBatch,
