@@ -54,6 +54,7 @@ Machine::Machine(const MachineConfig& config)
       full_run_us_(uint64_t(HeldWrites::capacity) * config.io_us) {
     // As a PC starts: text mode 3, on the screen until graphics is on.
     bios_video_.boot();
+    vga_hardware_->set_clock(&clock_);
     vga_->show_hardware(vga_hardware_.get());
     if (board_) lpt_.plug(*board_);
     else if (is_real_port(config.port)) lpt_.plug(*config.real_port);
