@@ -8,13 +8,15 @@
 # PROGRAM: KUVO.COM (default), TONPROBE.COM, REGPEEK.COM, REGBLINK.COM, by
 # name in any case, with or without .COM, or the path of another .COM file.
 # DIR: default the bundled samples. --headless: no window (the program must
-# end by itself); --stdout FILE: its standard output into FILE, else it is
-# shown on this terminal in UTF-8 when the program ends. The exit status is
-# the program's, or 2 when it could not be run.
+# end by itself); --stdout FILE: its standard output into FILE. The exit
+# status is the program's, or 2 when it could not be run.
 #
 # The programs come from build-release/dos, which this builds first as
 # scripts/play.sh does; KUVO_BUILD=DIR takes them from DIR/dos as it is.
 # DOSBOX names the DOSBox to run.
+#
+# Without --stdout, what the program printed comes to this terminal too, in
+# UTF-8, when it ends.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 options=()
