@@ -1,6 +1,7 @@
 #include "app/run.h"
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <exception>
 #include <memory>
 #include <string>
@@ -95,7 +96,7 @@ int Harness::go() {
         if (action.kind == KeyAction::Kind::Dump) check(probe_output("console dump", action.file, &error), error);
     }
 
-    bool windowed = program_.windowed && !options_.headless;
+    bool windowed = program_.windowed ? !options_.headless : options_.window;
     if (windowed && !usable_capture_dir(options_.capture_dir, &error)) throw Failure{"--capture-dir " + error};
 
     const std::pair<const char*, const std::string*> logs[] = {{"wire log", &options_.wire},
@@ -175,6 +176,8 @@ int Harness::go() {
         if (!window) machine.stop_at_keyboard_read(end_of_script);
         stop_on_signal_.watch(machine);
         status = run_entry();
+        // As a DOS prompt starts on a new line, the shell's does.
+        if (machine.text_line_open() && isatty(STDOUT_FILENO)) fputc('\n', stdout);
         write_final_outputs(machine);
         if (wav && !wav->error().empty() && failure_.empty()) failure_ = "WAV file: " + wav->error();
         if (window) window->stop_recording();

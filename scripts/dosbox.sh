@@ -14,13 +14,17 @@
 # The programs come from build-release/dos, which this builds first as
 # scripts/play.sh does; KUVO_BUILD=DIR takes them from DIR/dos as it is.
 # DOSBOX names the DOSBox to run.
+#
+# Without --stdout, what the program printed comes to this terminal too, in
+# UTF-8, when it ends.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 options=()
+stdout_file=
 while [ $# -gt 0 ]; do
   case $1 in
     --headless) options+=("$1"); shift ;;
-    --stdout) options+=("$1" "$(realpath -m "$2")"); shift 2 ;;
+    --stdout) options+=("$1" "$(realpath -m "$2")"); stdout_file=1; shift 2 ;;
     -h|--help) sed -n '2,/^set -e/{/^set -e/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
     -*) echo "dosbox.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) break ;;
@@ -44,4 +48,5 @@ if [ "${name%.COM}" = "$name" ] || [ ! -f "$program" ]; then
 fi
 # The image tools may live in /sbin, outside a user's PATH.
 export PATH="$PATH:/sbin:/usr/sbin"
+[ -n "$stdout_file" ] || options+=(--show)
 exec python3 "$top/tests/dosbox/run_dos.py" --dosbox "${DOSBOX:-dosbox}" "${options[@]}" "$program" "$dir"

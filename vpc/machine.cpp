@@ -45,6 +45,8 @@ Machine::Machine(const MachineConfig& config)
       io_us_(config.io_us),
       wire_(config.wire),
       vga_(std::make_unique<Vga>()),
+      vga_hardware_(std::make_unique<VgaHardware>()),
+      bios_video_(*vga_hardware_, BiosDataArea::over(bios_data_)),
       drives_(std::make_unique<Drives>(config.drive_d)),
       board_(make_board(config)),
       lpt_(config.cold_board),
@@ -53,6 +55,10 @@ Machine::Machine(const MachineConfig& config)
       full_run_us_(uint64_t(HeldWrites::capacity) * config.io_us) {
     bus_.map({port::lpt1}, lpt_);
     bus_.map({{port::keyboard_data, port::keyboard_data}}, keyboard_);
+    // As a PC starts: text mode 3, on the screen until graphics is on.
+    bios_video_.boot();
+    vga_hardware_->set_clock(&clock_);
+    vga_->show_hardware(vga_hardware_.get());
     if (board_) lpt_.plug(*board_);
     else if (is_real_port(config.port)) lpt_.plug(*config.real_port);
     clock_.set_realtime(config.realtime);
@@ -157,8 +163,10 @@ void Machine::console_write(const char* bytes, int count) {
         vga_->write(bytes, count);
         return;
     }
+    for (int i = 0; i < count; ++i) bios_video_.teletype(uint8_t(bytes[i]), 0x07);
     FILE* out = config_.text_out;
     if (!out) return;
+    text_line_open_ = bytes[count - 1] != '\n';
     if (config_.cp866_raw) {
         fwrite(bytes, 1, size_t(count), out);
     } else {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include "vpc/audio_sink.h"
+#include "vpc/bios_video.h"
 #include "vpc/virtual_clock.h"
 #include "vpc/drives.h"
 #include "vpc/held_writes.h"
@@ -17,6 +18,7 @@
 #include "vpc/port_bus.h"
 #include "vpc/port_kind.h"
 #include "vpc/vga.h"
+#include "vpc/vga_hardware.h"
 #include "vpc/vs1001/board.h"
 
 namespace vpc {
@@ -80,9 +82,11 @@ public:
 
     void delay(uint32_t ms);
 
-    // Console output from the program: the screen's cells once graphics is on,
-    // the text output before.
+    // Console output from the program: the screen's cells once graphics is on;
+    // before, the text output and the text screen (as the BIOS's teletype).
     void console_write(const char* bytes, int count);
+    // The text output's last line is open: bytes went there, the last not '\n'.
+    bool text_line_open() const { return text_line_open_; }
     // The last console bytes written (CP866), a few lines' worth.
     const std::string& console_tail() const { return console_tail_; }
 
@@ -102,6 +106,9 @@ public:
     }
     KeyboardController& keyboard() { return keyboard_; }
     Vga& vga() { return *vga_; }
+    // The VGA as hardware, in text mode 3 from power on: the screen shows it
+    // until the program's initgraph.
+    VgaHardware& vga_hardware() { return *vga_hardware_; }
     Drives& drives() { return *drives_; }
     ParallelPort& lpt() {
         flush_held();
@@ -158,6 +165,10 @@ private:
     uint64_t quiet_stop_ = Clock::never;  // the bound on quiet polls: the stop, one access on
     KeyboardController keyboard_;
     std::unique_ptr<Vga> vga_;
+    std::unique_ptr<VgaHardware> vga_hardware_;
+    uint8_t bios_data_[256] = {};  // the BIOS data area of the host build's console
+    BiosVideo bios_video_;
+    bool text_line_open_ = false;
     std::unique_ptr<Drives> drives_;
     std::unique_ptr<vs1001::Board> board_;
     ParallelPort lpt_;
