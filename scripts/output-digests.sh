@@ -47,10 +47,10 @@ session slow-cold kuvo --drive-d "$samples" --io-us 3 --cold-board --keys "500ms
 session id3v2 kuvo --drive-d "$work/id3v2" --keys "500ms Down 200ms Enter 2500ms"
 session refused kuvo --drive-d "$work/bad" --keys "500ms Down 200ms Enter 1s"
 session quit kuvo --drive-d "$samples" --keys "500ms Down 200ms Enter 500ms 1 1s"
-session tonprobe tonprobe --drive-d "$samples"
-session regpeek RegPeek --drive-d "$samples"
-session regpeek-cold RegPeek --drive-d "$samples" --cold-board
-session regblink regblink --drive-d "$samples"
-session regpeek-none RegPeek --drive-d "$samples" --port none
+session tonprobe tonprobe
+session regpeek RegPeek
+session regpeek-cold RegPeek --cold-board
+session regblink regblink
+session regpeek-none RegPeek --port none
 
 if [ -n "$keep" ]; then mkdir -p "$keep" && cp -r "$work"/. "$keep"/; fi

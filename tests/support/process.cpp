@@ -38,7 +38,8 @@ pid_t start_process(const std::string& executable, const std::vector<std::string
     std::vector<std::string> argv_storage{executable};
     bool own_drive_d = false;
     for (const std::string& a : args) own_drive_d |= a == "--drive-d" || a.rfind("--drive-d=", 0) == 0;
-    if (!own_drive_d && executable.rfind(std::string(KUVO_BIN_DIR) + "/", 0) == 0)
+    // Only the player reads drive D; the bench programs refuse the option.
+    if (!own_drive_d && executable == bin("kuvo"))
         argv_storage.insert(argv_storage.end(), {"--drive-d", KUVO_LIBRARY});
     argv_storage.insert(argv_storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
