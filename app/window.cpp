@@ -6,10 +6,8 @@
 #include <string.h>
 #include "app/audio_tap.h"
 #include "app/board_monitor.h"
-#include "app/capture_name.h"
 #include "app/help_overlay.h"
 #include "app/key_router.h"
-#include "app/outputs.h"
 #include "app/quiet_stderr.h"
 #include "app/sdl_audio.h"
 #include "app/signals.h"
@@ -26,22 +24,9 @@ constexpr uint64_t min_wall_interval_ms = 10;
 constexpr uint64_t title_interval_ms = 200;
 // How often a paused or ended window looks at its events.
 constexpr int idle_wait_ms = 50;
-// How far virtual time may run ahead of the wall clock: frames and sound need
-// short slices; an idle window waits on its events, so a key is still seen at
-// once, and the program's busy polling then runs in a few bursts a second.
-constexpr uint64_t busy_slice_us = 20'000;
-constexpr uint64_t idle_slice_us = 250'000;
-// Idle only once input and drawing have been still this long.
-constexpr uint64_t settle_ms = 1000;
 
 constexpr int screen_w = vpc::Vga::width, screen_h = vpc::Vga::height;
 constexpr int texture_w = screen_w + BoardMonitor::width;
-
-// What a hotkey did, on stdout, one line each.
-void say(const std::string& line) {
-    fputs((line + "\n").c_str(), stdout);
-    fflush(stdout);
-}
 
 }  // namespace
 
@@ -69,7 +54,11 @@ Window::Placement Window::place(int output_w, int output_h, int logical_w, int l
     return {(output_w - w) / 2, (output_h - h) / 2, w, h};
 }
 
-Window::Window(WindowSetup setup) : setup_(std::move(setup)), screen_(screen_w, screen_h) {
+Window::Window(WindowSetup setup)
+    : setup_(std::move(setup)),
+      captures_(setup_.program, setup_.capture_dir, setup_.tap),
+      title_(setup_.program, setup_.drive_d),
+      screen_(screen_w, screen_h) {
     monitor_ = std::make_unique<BoardMonitor>(setup_.no_board);
     help_ = help_lines(setup_.program, setup_.program_keys);
 }
@@ -171,46 +160,24 @@ bool Window::handle(const SDL_Event& event) {
     }
     default: return false;
     }
-    last_input_ms_ = SDL_GetTicks64();
+    pacing_.input(SDL_GetTicks64());
     return true;
 }
 
+bool Window::handle_event(void* self, const SDL_Event& event) { return static_cast<Window*>(self)->handle(event); }
+
 void Window::sleep(void* context, uint64_t us) {
     auto* self = static_cast<Window*>(context);
-    uint64_t end = SDL_GetTicks64() + us / 1000;
-    for (;;) {
-        uint64_t now = SDL_GetTicks64();
-        if (now >= end) return;
-        SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, int(end - now))) {
-            // A wait that failed must not turn into a busy loop.
-            now = SDL_GetTicks64();
-            if (now + 1 < end) SDL_Delay(uint32_t(end - now));
-            return;
-        }
-        bool matters = self->handle(event);
-        while (SDL_PollEvent(&event)) matters |= self->handle(event);
-        if (!matters) continue;  // the pointer moving over the window, say
-        // Idle, the program ran a long slice ahead: pacing starts afresh from
-        // here, so that the key is down as long in virtual time as on the desk.
-        // With sound playing the slice is short and the lead is slept later.
-        if (self->idle_) self->machine_->clock().restart_pace();
-        return;
-    }
+    self->pacing_.sleep(self->machine_->clock(), us, &Window::handle_event, self);
 }
 
+// Long pace slices while nothing on screen or in the speakers can change.
 void Window::choose_pace(uint64_t wall_ms) {
-    if (machine_->vga().changes() != seen_changes_) {
-        seen_changes_ = machine_->vga().changes();
-        last_change_ms_ = wall_ms;
-    }
     vpc::vs1001::Board* board = machine_->board();
-    bool sounding = playing_ || (board && (board->sine_active() || board->fifo_level() > 0));
-    bool recording = setup_.tap && setup_.tap->recording();
-    bool still = wall_ms - last_input_ms_ >= settle_ms && wall_ms - last_change_ms_ >= settle_ms;
-    idle_ = still && keys_.empty() && !sounding && !recording && !monitor_shown_ && !fast_;
-    machine_->clock().set_pace_slice(idle_ ? idle_slice_us : busy_slice_us);
-    if (idle_ && setup_.device) setup_.device->rest();
+    bool sounding = title_.playing() || (board && (board->sine_active() || board->fifo_level() > 0));
+    bool busy = sounding || captures_.recording() || !keys_.empty() || monitor_shown_ || fast_;
+    bool idle = pacing_.choose(machine_->clock(), wall_ms, machine_->vga().changes(), busy);
+    if (idle && setup_.device) setup_.device->rest();
 }
 
 void Window::handle_key(int scancode, bool down, bool repeat, bool ctrl, bool alt) {
@@ -231,7 +198,7 @@ void Window::act(Hotkey hotkey) {
         exposed_ = true;
         say(fullscreen_ ? "full screen" : "windowed");
         break;
-    case Hotkey::Screenshot: screenshot(); break;
+    case Hotkey::Screenshot: captures_.screenshot(machine_->vga()); break;
     case Hotkey::Record: toggle_recording(); break;
     case Hotkey::Pause:
         if (!ended_) set_paused(!paused_);
@@ -293,33 +260,9 @@ void Window::toggle_monitor() {
     say(monitor_shown_ ? "monitor shown" : "monitor hidden");
 }
 
-void Window::screenshot() {
-    std::string error;
-    std::string path = claim_capture_name(setup_.capture_dir, setup_.program, "png", &error);
-    if (path.empty() || !write_screenshot(machine_->vga(), path, &error)) {
-        if (!path.empty()) remove(path.c_str());
-        fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
-        return;
-    }
-    say("saved " + path);
-}
-
 void Window::toggle_recording() {
-    AudioTap* tap = setup_.tap;
-    if (tap && tap->recording()) {
-        stop_recording();
-        update_title();
-        return;
-    }
-    if (!tap || ended_) return;
-    std::string error;
-    std::string path = claim_capture_name(setup_.capture_dir, setup_.program, "wav", &error);
-    if (path.empty() || !tap->start_recording(path, &error)) {
-        if (!path.empty()) remove(path.c_str());
-        fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
-        return;
-    }
-    say("recording " + path);
+    if (captures_.recording()) captures_.stop_recording();
+    else if (!ended_) captures_.start_recording();
     update_title();
 }
 
@@ -363,13 +306,7 @@ void Window::ended(int status) {
 
 bool Window::signalled() const { return setup_.signals && setup_.signals->caught(); }
 
-void Window::stop_recording() {
-    std::string error;
-    if (!setup_.tap || !setup_.tap->recording()) return;
-    std::string path = setup_.tap->recording_path();
-    if (setup_.tap->stop_recording(&error)) say("saved " + path);
-    else fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
-}
+void Window::stop_recording() { captures_.stop_recording(); }
 
 void Window::linger() {
     while (!quit_ && !signalled()) {
@@ -383,21 +320,14 @@ void Window::linger() {
 }
 
 void Window::update_title() {
-    std::string state;
-    if (ended_) {
-        state = "ended with status " + std::to_string(status_);
-    } else {
-        std::string playing = watch_.look(pc::host::open_machine_streams(), machine_->clock().now());
-        playing_ = !playing.empty();
-        state = playing.empty() ? "browsing" : "playing " + playing;
-        if (paused_) state = "paused (" + state + ")";
-        else if (fast_) state += " (fast forward)";
-    }
-    if (setup_.tap && setup_.tap->recording()) state += ", recording";
-    std::string title = setup_.program + " - " + state + " - D: " + setup_.drive_d;
-    if (title == title_) return;
-    title_ = title;
-    SDL_SetWindowTitle(window_, title_.c_str());
+    TitleState state;
+    state.ended = ended_;
+    state.status = status_;
+    state.paused = paused_;
+    state.fast = fast_;
+    state.recording = captures_.recording();
+    if (title_.update(state, pc::host::open_machine_streams(), machine_->clock().now()))
+        SDL_SetWindowTitle(window_, title_.text().c_str());
 }
 
 // ---- drawing -----------------------------------------------------------------

@@ -12,7 +12,9 @@
 #include "app/canvas.h"
 #include "app/hotkeys.h"
 #include "app/key_router.h"
-#include "app/stream_watch.h"
+#include "app/window_captures.h"
+#include "app/window_pacing.h"
+#include "app/window_title.h"
 #include "vpc/keyboard.h"
 #include "vpc/virtual_clock.h"
 
@@ -83,14 +85,13 @@ private:
     // The clock's realtime sleep: waits on the window's events, and ends early
     // for one that matters.
     static void sleep(void* self, uint64_t us);
-    // Long pace slices while nothing on screen or in the speakers can change.
+    static bool handle_event(void* self, const SDL_Event& event);
     void choose_pace(uint64_t wall_ms);
     void handle_key(int scancode, bool down, bool repeat, bool ctrl, bool alt);
     void act(Hotkey hotkey);
     void set_paused(bool on);
     void set_fast_forward(bool on);
     void toggle_monitor();
-    void screenshot();
     void toggle_recording();
     void update_title();
     void refresh(bool force);
@@ -107,11 +108,9 @@ private:
     uint64_t last_pump_ms_ = 0;
     uint64_t last_frame_ms_ = 0;
     uint64_t last_title_ms_ = 0;
-    uint64_t last_input_ms_ = 0;    // the last event that mattered
-    uint64_t last_change_ms_ = 0;   // the last pump that found the screen changed
-    uint64_t seen_changes_ = UINT64_MAX;
-    bool playing_ = false;          // as the title last said
-    bool idle_ = false;             // long pace slices
+    WindowPacing pacing_;
+    WindowCaptures captures_;
+    WindowTitle title_;
     std::deque<std::pair<vpc::KeyCode, bool>> keys_;  // host key events not yet passed on (true: down)
     KeyRouter router_;
     std::vector<uint8_t> shown_;                       // the program's screen as last presented
@@ -119,8 +118,6 @@ private:
     Canvas screen_;                                    // what the left part shows (with the help over it)
     std::unique_ptr<BoardMonitor> monitor_;
     std::vector<std::string> help_;
-    StreamWatch watch_;
-    std::string title_;
     bool exposed_ = true;  // the window needs drawing whatever the screen holds
     bool fullscreen_ = false;
     bool monitor_shown_ = false;
