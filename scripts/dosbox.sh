@@ -29,6 +29,9 @@ done
 [ $# -le 2 ] || { echo "dosbox.sh: too many arguments (see --help)" >&2; exit 2; }
 program=${1:-KUVO.COM}
 dir=${2:-$top/samples}
+# Said before the build, which would take a while to end in the same.
+if [ ! -e "$dir" ]; then echo "dosbox.sh: $dir: no such directory" >&2; exit 2; fi
+if [ ! -d "$dir" ]; then echo "dosbox.sh: $dir: not a directory" >&2; exit 2; fi
 
 if [ -n "${KUVO_BUILD:-}" ]; then
   build=$(realpath "$KUVO_BUILD")
