@@ -49,7 +49,8 @@ std::string window_keys_section() {
     }
     return text +
            "  Each prints one line on stdout when it acts. When the program ends by itself\n"
-           "  the window keeps its last screen until closed, unless --exit-on-end.\n"
+           "  the window keeps its last screen, with how and why it ended over it, until\n"
+           "  closed, unless --exit-on-end. The same line goes to stderr in every mode.\n"
            "\n";
 }
 

@@ -6,6 +6,7 @@
 #include <string.h>
 #include "app/audio_tap.h"
 #include "app/board_monitor.h"
+#include "app/end_overlay.h"
 #include "app/help_overlay.h"
 #include "app/key_router.h"
 #include "app/quiet_stderr.h"
@@ -294,9 +295,10 @@ void Window::pump(void* context, uint64_t now_us) {
     self->refresh(false);
 }
 
-void Window::ended(int status) {
+void Window::ended(const EndReason& reason) {
     ended_ = true;
-    status_ = status;
+    status_ = reason.status;
+    end_lines_ = end_lines(setup_.program, reason);
     paused_ = false;
     keys_.clear();
     stop_recording();
@@ -357,6 +359,7 @@ void Window::refresh(bool force) {
 
 void Window::present() {
     memcpy(screen_.pixels(), shown_.data(), shown_.size());
+    if (ended_) draw_end(screen_, end_lines_);
     if (help_shown_) draw_help(screen_, help_);
     uint32_t colours[16];
     for (int i = 0; i < 16; ++i)

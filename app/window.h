@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 #include "app/canvas.h"
+#include "app/end_reason.h"
 #include "app/hotkeys.h"
 #include "app/key_router.h"
 #include "app/window_captures.h"
@@ -61,8 +62,8 @@ public:
 
     // The run is over, however it ended: a recording still going is saved.
     void stop_recording();
-    // The program ended by itself: the title says so.
-    void ended(int status);
+    // The run ended by itself: the title says so, and the screen how and why.
+    void ended(const EndReason& reason);
     // Keeps the last screen up until the window is closed.
     void linger();
 
@@ -127,6 +128,7 @@ private:
     bool quit_ = false;
     bool ended_ = false;
     int status_ = 0;
+    std::vector<std::string> end_lines_;  // over the last screen once ended
 };
 
 }  // namespace app

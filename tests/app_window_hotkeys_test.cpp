@@ -283,7 +283,29 @@ TEST_F(WindowHotkeys, AnEndedRunStaysWithItsStatusUntilClosed) {
         EXPECT_TRUE(wait_until([&] { return run.title() == "kuvo - ended with status 1 - D: " + bad; }, 20))
             << run.title();
         EXPECT_EQ(run.kuvo.wait(1), -1) << "the window closed by itself";
-        EXPECT_EQ(run.kuvo.err(), "kuvo: ended with status 1: Wrong format of a stream.\n");
+        EXPECT_EQ(run.kuvo.err(), "kuvo: ended with status 1: stream refused: Wrong format of a stream.\n");
+
+        // The end is said over the program's last screen, in the window only:
+        // a screenshot is the program's screen as a headless run leaves it.
+        ASSERT_TRUE(run.hotkey("key ctrl+F5", "saved kuvo_000.png"));
+        support::TempDir headless;
+        auto h = support::run_process(support::bin("kuvo"),
+                                        {"--headless", "--port", "none", "--drive-d", bad, "--keys",
+                                         "300ms Right 300ms Enter", "--screenshot", "h.png"},
+                                        headless);
+        EXPECT_EQ(h.status, 1);
+        EXPECT_EQ(h.err, "kuvo: ended with status 1: stream refused: Wrong format of a stream.\n")
+            << "the same line without a window";
+        EXPECT_EQ(support::read_file(dir.path("kuvo_000.png")), support::read_file(headless.path("h.png")));
+        Picture shown = run.grab();
+        ASSERT_EQ(shown.width, 640);
+        Picture box{640, 16 * 5, std::vector<uint32_t>(640 * 16 * 5, rgb(4))};
+        draw_text(box, 48, 16, "kuvo ended with status 1", 14, 4);
+        draw_text(box, 48, 32, "stream refused: Wrong format of a stream.", 15, 4);
+        draw_text(box, 48, 48, "Close the window or press Ctrl+F9 to leave.", 11, 4);
+        // The box's rows of text, left of its frame's right edge, near the foot.
+        EXPECT_EQ(differing(crop(shown, 48, 480 - 7 * 16 + 16, 8 * 43, 48), crop(box, 48, 16, 8 * 43, 48)), 0)
+            << "the end's reason is not on the screen";
 
         // The monitor of a PC without a board says so, and nothing else.
         ASSERT_TRUE(run.hotkey("key ctrl+F3", "monitor shown"));
@@ -308,7 +330,7 @@ TEST_F(WindowHotkeys, AnEndedRunStaysWithItsStatusUntilClosed) {
         return a;
     }(), dir.root(), window_env(x));
     EXPECT_EQ(gone.wait(30), 1);
-    EXPECT_EQ(gone.err(), "kuvo: ended with status 1: Wrong format of a stream.\n");
+    EXPECT_EQ(gone.err(), "kuvo: ended with status 1: stream refused: Wrong format of a stream.\n");
 }
 
 }  // namespace
