@@ -28,6 +28,9 @@ constexpr int idle_wait_ms = 50;
 
 constexpr int screen_w = vpc::Vga::width, screen_h = vpc::Vga::height;
 constexpr int texture_w = screen_w + BoardMonitor::width;
+// Size changes this soon after the window asked for one are the answer to it
+// (a window manager's, or none), not the user's.
+constexpr uint64_t own_resize_ms = 1000;
 
 }  // namespace
 
@@ -35,6 +38,16 @@ int Window::scale_for(int desktop_width, int desktop_height) {
     int scale = desktop_width / screen_w;
     int by_height = desktop_height / screen_h;
     if (by_height < scale) scale = by_height;
+    return scale < 1 ? 1 : scale;
+}
+
+int Window::fitted_scale(int scale, int logical_w, int usable_w, int usable_h) {
+    while (scale > 1 && (logical_w * scale > usable_w || screen_h * scale > usable_h)) --scale;
+    return scale < 1 ? 1 : scale;
+}
+
+int Window::scale_of(int w, int h, int logical_w) {
+    int scale = w / logical_w < h / screen_h ? w / logical_w : h / screen_h;
     return scale < 1 ? 1 : scale;
 }
 
@@ -90,6 +103,8 @@ std::unique_ptr<Window> Window::open(WindowSetup setup, std::string* error) {
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) usable = {0, 0, mode.w, mode.h};
     }
     int scale = scale_for(usable.w, usable.h);
+    w->scale_ = scale;
+    w->own_resize_until_ms_ = SDL_GetTicks64() + own_resize_ms;
     w->window_ = SDL_CreateWindow(w->setup_.program.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   screen_w * scale, screen_h * scale, SDL_WINDOW_RESIZABLE);
     if (!w->window_) {
@@ -151,7 +166,13 @@ bool Window::poll_events() {
 bool Window::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: quit_ = true; break;
-    case SDL_WINDOWEVENT: exposed_ = true; break;
+    case SDL_WINDOWEVENT:
+        exposed_ = true;
+        // The user's resize sets the scale the window keeps through the monitor's toggles and full screen.
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fullscreen_ &&
+            SDL_GetTicks64() > own_resize_until_ms_)
+            scale_ = scale_of(event.window.data1, event.window.data2, logical_width());
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const SDL_KeyboardEvent& k = event.key;
@@ -191,11 +212,20 @@ void Window::handle_key(int scancode, bool down, bool repeat, bool ctrl, bool al
 void Window::act(Hotkey hotkey) {
     switch (hotkey) {
     case Hotkey::FullScreen:
+        if (!fullscreen_) SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+        own_resize_until_ms_ = SDL_GetTicks64() + own_resize_ms;
         if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             fprintf(stderr, "%s: cannot change to full screen: %s\n", setup_.program.c_str(), SDL_GetError());
             break;
         }
         fullscreen_ = !fullscreen_;
+        if (!fullscreen_) {
+            // Without a window manager nothing answers the way back, and SDL
+            // would go on drawing for the desktop's size: the size and place
+            // are set again, at the user's scale (the monitor may have come or gone).
+            apply_size();
+            SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+        }
         exposed_ = true;
         say(fullscreen_ ? "full screen" : "windowed");
         break;
@@ -245,20 +275,21 @@ void Window::toggle_monitor() {
         int peaks[2];
         if (setup_.tap) setup_.tap->take_peaks(peaks);
     }
-    if (!fullscreen_) {
-        // The window grows or shrinks by the panel at the scale it has, as far as the desktop allows.
-        int w, h;
-        SDL_GetWindowSize(window_, &w, &h);
-        int scale = h / screen_h < 1 ? 1 : h / screen_h;
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0) {
-            while (scale > 1 && (logical_width() * scale > usable.w || screen_h * scale > usable.h)) --scale;
-        }
-        SDL_SetWindowMinimumSize(window_, screen_w, screen_h);
-        SDL_SetWindowSize(window_, logical_width() * scale, screen_h * scale);
-    }
+    if (!fullscreen_) apply_size();
     exposed_ = true;
     say(monitor_shown_ ? "monitor shown" : "monitor hidden");
+}
+
+void Window::apply_size() {
+    // The user's scale, lowered only as far as this desktop needs: the next
+    // toggle on a roomier layout gets it back.
+    int scale = scale_;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0)
+        scale = fitted_scale(scale_, logical_width(), usable.w, usable.h);
+    own_resize_until_ms_ = SDL_GetTicks64() + own_resize_ms;
+    SDL_SetWindowMinimumSize(window_, screen_w, screen_h);
+    SDL_SetWindowSize(window_, logical_width() * scale, screen_h * scale);
 }
 
 void Window::toggle_recording() {

@@ -70,6 +70,11 @@ public:
     // Whole-number scale for a 640x480 screen on a desktop of this size, at least 1.
     static int scale_for(int desktop_width, int desktop_height);
 
+    // The largest scale up to `scale` at which a window `logical_w` wide fits the desktop, at least 1.
+    static int fitted_scale(int scale, int logical_w, int usable_w, int usable_h);
+    // The scale a window of w by h shows a picture `logical_w` wide at, at least 1.
+    static int scale_of(int w, int h, int logical_w);
+
     // Where a picture of logical size goes in an output: at the largest whole
     // scale when at least 1 fits, else shrunk; aspect kept, centred.
     struct Placement {
@@ -93,6 +98,7 @@ private:
     void set_paused(bool on);
     void set_fast_forward(bool on);
     void toggle_monitor();
+    void apply_size();  // the window's size for what it shows, at the user's scale
     void toggle_recording();
     void update_title();
     void refresh(bool force);
@@ -121,6 +127,9 @@ private:
     std::vector<std::string> help_;
     bool exposed_ = true;  // the window needs drawing whatever the screen holds
     bool fullscreen_ = false;
+    int scale_ = 1;                     // the user's: from the desktop at first, then any resize of theirs
+    uint64_t own_resize_until_ms_ = 0;  // size changes till then answer the window's own request
+    int windowed_x_ = 0, windowed_y_ = 0;
     bool monitor_shown_ = false;
     bool help_shown_ = false;
     bool paused_ = false;

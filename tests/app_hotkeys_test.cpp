@@ -141,6 +141,24 @@ TEST(WindowPlacement, WholeScaleWhenItFitsElseShrunkWithItsAspect) {
     }
 }
 
+TEST(WindowScale, TheUsersScaleWhereItFits) {
+    const struct {
+        int scale, logical_w, usable_w, usable_h, fitted;
+    } cases[] = {
+        {2, 640, 1920, 1040, 2}, {2, 960, 1920, 1040, 2},  // the monitor fits beside at 2x
+        {2, 960, 1600, 1040, 1}, {2, 640, 1600, 1040, 2},  // only while it is hidden
+        {3, 960, 3840, 2100, 3}, {3, 960, 2600, 2100, 2}, {1, 960, 800, 600, 1}, {4, 640, 0, 0, 1},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(app::Window::fitted_scale(c.scale, c.logical_w, c.usable_w, c.usable_h), c.fitted)
+            << c.scale << "x of " << c.logical_w << " on " << c.usable_w << "x" << c.usable_h;
+    // A resize by the user: the whole scale its size shows the picture at.
+    EXPECT_EQ(app::Window::scale_of(1280, 960, 640), 2);
+    EXPECT_EQ(app::Window::scale_of(1919, 960, 960), 1);
+    EXPECT_EQ(app::Window::scale_of(1920, 1000, 960), 2);
+    EXPECT_EQ(app::Window::scale_of(300, 200, 640), 1);
+}
+
 TEST(EndReason, TheLastLineWithText) {
     const struct {
         std::string tail;

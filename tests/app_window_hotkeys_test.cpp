@@ -238,6 +238,52 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     EXPECT_GT(wav.frames(), 10000u);
 }
 
+// The window keeps its size for what it shows through every toggle, and the
+// picture whole and in place: on an X server without a window manager
+// nothing answers a window's way back from full screen.
+TEST_F(WindowHotkeys, TheWindowKeepsItsSizeThroughEveryToggle) {
+    dir.file("d/A.MP3", "x");
+    WindowRun run(x, dir, {"--drive-d", dir.path("d"), "--port", "none"});
+    ASSERT_FALSE(run.window.empty()) << run.kuvo.err();
+    auto shows = [&](int width, const Picture& like) {
+        std::string wrong;
+        bool ok = wait_until(
+            [&] {
+                Picture now = run.grab();
+                if (now.width != width || now.height != 480) {
+                    wrong = std::to_string(now.width) + "x" + std::to_string(now.height);
+                    return false;
+                }
+                int n = differing(crop(now, 0, 0, 640, 480), crop(like, 0, 0, 640, 480));
+                wrong = std::to_string(n) + " pixels of the screen differ";
+                return n == 0;
+            },
+            5);
+        return ok ? std::string() : wrong;
+    };
+    Picture first;
+    ASSERT_TRUE(wait_until([&] { return (first = run.grab()).width == 640; }, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    first = run.grab();
+    const struct {
+        const char* keys;
+        const char* line;
+        int width;
+    } steps[] = {
+        {"key ctrl+F3", "monitor shown", 960},  {"key ctrl+F3", "monitor hidden", 640},
+        {"key alt+Return", "full screen", 0},   {"key alt+Return", "windowed", 640},
+        {"key ctrl+F3", "monitor shown", 960},  {"key alt+Return", "full screen", 0},
+        {"key ctrl+F3", "monitor hidden", 0},   {"key alt+Return", "windowed", 640},
+        {"key ctrl+F3", "monitor shown", 960},  {"key ctrl+F3", "monitor hidden", 640},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(run.hotkey(step.keys, step.line)) << step.line;
+        if (step.width) EXPECT_EQ(shows(step.width, first), "") << "after " << step.line;
+    }
+    run.key("key ctrl+F9");
+    EXPECT_EQ(run.kuvo.wait(20), 0) << run.kuvo.err();
+}
+
 // An idle window sleeps in long slices, waiting on its events: the pointer
 // moving over it must not make virtual time run ahead of the wall clock, and a
 // key pressed then is taken at once and keeps virtual time to the wall clock.
