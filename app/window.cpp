@@ -197,8 +197,9 @@ void Window::sleep(void* context, uint64_t us) {
 void Window::choose_pace(uint64_t wall_ms) {
     vpc::vs1001::Board* board = machine_->board();
     bool sounding = title_.playing() || (board && (board->sine_active() || board->fifo_level() > 0));
-    bool busy = sounding || captures_.recording() || !keys_.empty() || monitor_shown_ || fast_;
-    bool idle = pacing_.choose(machine_->clock(), wall_ms, machine_->vga().changes(), busy);
+    bool busy = sounding || captures_.recording() || !keys_.empty() || fast_;
+    // The monitor changing counts as the screen changing: its chart needs frames.
+    bool idle = pacing_.choose(machine_->clock(), wall_ms, machine_->vga().changes() + panel_changes_, busy);
     if (idle && setup_.device) setup_.device->rest();
 }
 
@@ -323,7 +324,7 @@ void Window::pump(void* context, uint64_t now_us) {
         self->update_title();
     }
     self->choose_pace(wall);
-    self->refresh(false);
+    self->refresh(false, true);
 }
 
 void Window::ended(const EndReason& reason) {
@@ -365,11 +366,12 @@ void Window::update_title() {
 
 // ---- drawing -----------------------------------------------------------------
 
-void Window::refresh(bool force) {
+void Window::refresh(bool force, bool advance) {
     const vpc::Vga& vga = machine_->vga();
-    // The screen mostly stands still: draw only after a drawing call.
+    // The screen mostly stands still: draw only after a drawing call, and
+    // the monitor only when what it shows has changed.
     bool changed = vga.changes() != shown_changes_;
-    if (!force && !changed && !exposed_ && !monitor_shown_) return;
+    bool panel_changed = false;
     if (monitor_shown_) {
         uint64_t wall = SDL_GetTicks64();
         double seconds = last_frame_ms_ ? double(wall - last_frame_ms_) / 1000.0 : 0.0;
@@ -379,8 +381,10 @@ void Window::refresh(bool force) {
         vpc::vs1001::Board* board = machine_->board();
         vpc::vs1001::BoardStatus status;
         if (board) board->status(&status);
-        monitor_->update(board ? &status : nullptr, peaks, seconds);
+        panel_changed = monitor_->update(board ? &status : nullptr, peaks, seconds, advance, paused_);
+        if (panel_changed) ++panel_changes_;
     }
+    if (!force && !changed && !exposed_ && !panel_changed) return;
     if (changed) {
         shown_.assign(vga.pixels(), vga.pixels() + size_t(screen_w) * screen_h);
         shown_changes_ = vga.changes();

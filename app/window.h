@@ -101,7 +101,8 @@ private:
     void apply_size();  // the window's size for what it shows, at the user's scale
     void toggle_recording();
     void update_title();
-    void refresh(bool force);
+    // `advance`: from the pump, virtual time having gone on.
+    void refresh(bool force, bool advance = false);
     void present();
     int logical_width() const;
     bool signalled() const;
@@ -124,6 +125,7 @@ private:
     uint64_t shown_changes_ = UINT64_MAX;              // the screen's change count then
     Canvas screen_;                                    // what the left part shows (with the help over it)
     std::unique_ptr<BoardMonitor> monitor_;
+    uint64_t panel_changes_ = 0;  // frames in which the monitor's panel changed
     std::vector<std::string> help_;
     bool exposed_ = true;  // the window needs drawing whatever the screen holds
     bool fullscreen_ = false;

@@ -199,9 +199,9 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     ASSERT_TRUE(run.hotkey("key ctrl+F3", "monitor shown"));
     // Rows of the panel beside the 640 pixels of the screen, drawn here.
     Picture expected = monitor_frame("playing", 10);
-    draw_text(expected, 8, 128, "MPEG 1 Layer III", 15, 0);
-    draw_text(expected, 8, 144, "128 kbit/s 44100 Hz stereo", 15, 0);
-    const std::pair<int, int> rows[] = {{0, 39}, {16, 7}, {128, 16}, {144, 26}, {464, 24}};  // y, characters
+    draw_text(expected, 8, 144, "MPEG 1 Layer III", 15, 0);
+    draw_text(expected, 8, 160, "128 kbit/s 44100 Hz stereo", 15, 0);
+    const std::pair<int, int> rows[] = {{0, 39}, {16, 7}, {144, 16}, {160, 26}, {464, 24}};  // y, characters
     std::string wrong;
     EXPECT_TRUE(wait_until(
         [&] {
