@@ -131,6 +131,7 @@ std::unique_ptr<Window> Window::open(WindowSetup setup, std::string* error) {
 }
 
 Window::~Window() {
+    if (setup_.tap) setup_.tap->set_clock(nullptr);  // the machine's, gone before the tap
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -141,6 +142,7 @@ void Window::attach(vpc::Machine& machine) {
     machine_ = &machine;
     timer_ = machine.clock().add_timer(&Window::pump, this, machine.clock().now() + pump_interval_us);
     machine.clock().set_sleeper(&Window::sleep, this);
+    if (setup_.tap) setup_.tap->set_clock(&machine.clock());
     update_title();
     refresh(true);
 }
@@ -294,8 +296,9 @@ void Window::apply_size() {
 }
 
 void Window::toggle_recording() {
-    if (captures_.recording()) captures_.stop_recording();
-    else if (!ended_) captures_.start_recording();
+    uint64_t now = machine_->clock().now();
+    if (captures_.recording()) captures_.stop_recording(now);
+    else if (!ended_) captures_.start_recording(now);
     update_title();
 }
 
@@ -304,6 +307,8 @@ void Window::toggle_recording() {
 void Window::pump(void* context, uint64_t now_us) {
     auto* self = static_cast<Window*>(context);
     self->timer_.arm(now_us + pump_interval_us);
+    // A recording's silence follows virtual time, however fast it runs.
+    if (self->setup_.tap) self->setup_.tap->advance(now_us);
     uint64_t wall = SDL_GetTicks64();
     if (wall - self->last_pump_ms_ < min_wall_interval_ms) return;
     self->last_pump_ms_ = wall;
@@ -340,7 +345,7 @@ void Window::ended(const EndReason& reason) {
 
 bool Window::signalled() const { return setup_.signals && setup_.signals->caught(); }
 
-void Window::stop_recording() { captures_.stop_recording(); }
+void Window::stop_recording() { captures_.stop_recording(machine_->clock().now()); }
 
 void Window::linger() {
     while (!quit_ && !signalled()) {

@@ -28,19 +28,19 @@ void WindowCaptures::screenshot(const vpc::Vga& vga) {
     say("saved " + path);
 }
 
-void WindowCaptures::start_recording() {
+void WindowCaptures::start_recording(uint64_t now_us) {
     if (!tap_ || tap_->recording()) return;
     std::string error;
     std::string path = claim_capture_name(dir_, program_, "wav", &error);
-    if (path.empty() || !tap_->start_recording(path, &error)) return fail(path, error);
+    if (path.empty() || !tap_->start_recording(path, now_us, &error)) return fail(path, error);
     say("recording " + path);
 }
 
-void WindowCaptures::stop_recording() {
+void WindowCaptures::stop_recording(uint64_t now_us) {
     if (!recording()) return;
     std::string error;
     std::string path = tap_->recording_path();
-    if (tap_->stop_recording(&error)) say("saved " + path);
+    if (tap_->stop_recording(now_us, &error)) say("saved " + path);
     else fprintf(stderr, "%s: %s\n", program_.c_str(), error.c_str());
 }
 

@@ -2,6 +2,7 @@
 // of the board's audio, each under the next free name in the capture
 // directory, each said in one line (stdout when done, stderr when not).
 #pragma once
+#include <stdint.h>
 #include <string>
 
 namespace vpc {
@@ -18,9 +19,10 @@ public:
     WindowCaptures(std::string program, std::string dir, AudioTap* tap);
 
     void screenshot(const vpc::Vga& vga);
-    void start_recording();
+    // At virtual time `now_us`: a recording follows virtual time.
+    void start_recording(uint64_t now_us);
     // Saves a recording still going.
-    void stop_recording();
+    void stop_recording(uint64_t now_us);
     bool recording() const;
 
 private:

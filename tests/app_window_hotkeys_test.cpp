@@ -4,6 +4,7 @@
 // picture drawn here from the same fonts, and a run's end that stays on screen.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -176,8 +177,14 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     ASSERT_TRUE(run.hotkey("key alt+Return", "windowed"));
     ASSERT_TRUE(run.hotkey("key ctrl+F6", "recording " + cap + "/kuvo_000.wav"));
     EXPECT_EQ(run.title(), "kuvo - browsing, recording - D: " + d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(run.hotkey("key ctrl+F6", "saved " + cap + "/kuvo_000.wav"));
-    EXPECT_EQ(support::parse_wav(support::read_file(cap + "/kuvo_000.wav")).error, "");
+    // The board was silent: the recording is that silence, as long as it went on.
+    support::Wav silent = support::parse_wav(support::read_file(cap + "/kuvo_000.wav"));
+    EXPECT_EQ(silent.error, "");
+    EXPECT_EQ(silent.rate, 44100u);
+    EXPECT_GE(silent.frames(), 44100u / 2) << "half a second at least, key to key";
+    EXPECT_EQ(std::count(silent.samples.begin(), silent.samples.end(), 0), ptrdiff_t(silent.samples.size()));
 
     // None of it reached the program: its screen is as a headless run's with
     // the same keys.
