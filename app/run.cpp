@@ -164,6 +164,7 @@ int Harness::go() {
     config.cp866_raw = options_.cp866;
 
     int status;
+    std::string end_line;
     {
         vpc::Machine machine(config);
         HostAttachment attached(machine);
@@ -187,8 +188,11 @@ int Harness::go() {
         if (facts.by_itself || facts.script_ended) {
             EndReason reason = end_reason(facts, program_.ends);
             // A screen program's end is said in every mode; a bench program's text is its report.
-            if (window || program_.windowed) fprintf(stderr, "%s\n", reason.line(program_.name).c_str());
+            // Without a window, once its outputs are known to be whole: a failure is said instead.
+            if (window || program_.windowed) end_line = reason.line(program_.name);
             if (window) {
+                fprintf(stderr, "%s\n", end_line.c_str());
+                end_line.clear();
                 window->ended(reason);
                 if (!options_.exit_on_end) window->linger();
             }
@@ -211,6 +215,7 @@ int Harness::go() {
             lost = true;
         }
     }
+    if (!lost && failure_.empty() && !end_line.empty()) fprintf(stderr, "%s\n", end_line.c_str());
     return lost ? 2 : status;
 }
 

@@ -7,6 +7,7 @@
 #include "app/capture_name.h"
 #include "app/end_overlay.h"
 #include "app/end_reason.h"
+#include "app/window_title.h"
 #include "app/hotkeys.h"
 #include "app/key_router.h"
 #include "app/window.h"
@@ -157,6 +158,30 @@ TEST(WindowScale, TheUsersScaleWhereItFits) {
     EXPECT_EQ(app::Window::scale_of(1919, 960, 960), 1);
     EXPECT_EQ(app::Window::scale_of(1920, 1000, 960), 2);
     EXPECT_EQ(app::Window::scale_of(300, 200, 640), 1);
+}
+
+TEST(WindowTitle, WhatTheWindowKnowsInWords) {
+    auto state = [](bool ended, int status, const char* playing, bool paused, bool fast, bool recording) {
+        app::TitleState t;
+        t.ended = ended;
+        t.status = status;
+        t.playing = playing;
+        t.paused = paused;
+        t.fast = fast;
+        t.recording = recording;
+        return t;
+    };
+    const struct {
+        app::TitleState state;
+        const char* title;
+    } cases[] = {
+        {state(false, 0, "", false, false, false), "kuvo - browsing - D: /m"},
+        {state(false, 0, "A.MP3", false, false, true), "kuvo - playing A.MP3, recording - D: /m"},
+        {state(false, 0, "A.MP3", true, true, false), "kuvo - paused (playing A.MP3) - D: /m"},
+        {state(false, 0, "", false, true, false), "kuvo - browsing (fast forward) - D: /m"},
+        {state(true, 1, "A.MP3", false, false, false), "kuvo - ended with status 1 - D: /m"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::title_text("kuvo", "/m", c.state), c.title);
 }
 
 TEST(EndReason, TheLastLineWithText) {
