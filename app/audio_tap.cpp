@@ -99,6 +99,7 @@ bool AudioTap::stop_recording(uint64_t now_us, std::string* error) {
     silence_to(double(now_us));
     if (!rate_) take_rate(WavSink::default_rate);
     wav_->finish();
+    std::string missing = wav_->error();
     wav_.reset();
     bool ok = !ferror(file_);
     int err = ok ? 0 : EIO;
@@ -108,7 +109,8 @@ bool AudioTap::stop_recording(uint64_t now_us, std::string* error) {
     }
     file_ = nullptr;
     if (!ok) *error = "cannot write " + path_ + ": " + strerror(err);
-    return ok;
+    else if (!missing.empty()) *error = path_ + ": " + missing;
+    return ok && missing.empty();
 }
 
 void AudioTap::take_peaks(int peaks[2]) {

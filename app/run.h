@@ -15,6 +15,13 @@ struct Program {
     ProgramEnds ends = {};               // what its own ends mean, for the end's report
 };
 
-int run(const Program& program, int argc, char** argv);
+// How the machine runs where only tests choose: its two speed-ups off, to
+// check that they change nothing (vpc::MachineConfig says what each does).
+struct MachineModes {
+    bool batch_ports = true;
+    bool decode_inline = false;
+};
+
+int run(const Program& program, int argc, char** argv, const MachineModes& modes = {});
 
 }  // namespace app
