@@ -285,7 +285,9 @@ TEST_F(WindowHotkeys, TheWindowKeepsItsSizeThroughEveryToggle) {
     };
     for (const auto& step : steps) {
         ASSERT_TRUE(run.hotkey(step.keys, step.line)) << step.line;
-        if (step.width) EXPECT_EQ(shows(step.width, first), "") << "after " << step.line;
+        if (step.width) {
+            EXPECT_EQ(shows(step.width, first), "") << "after " << step.line;
+        }
     }
     run.key("key ctrl+F9");
     EXPECT_EQ(run.kuvo.wait(20), 0) << run.kuvo.err();
