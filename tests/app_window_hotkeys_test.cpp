@@ -183,7 +183,8 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     support::Wav silent = support::parse_wav(support::read_file(cap + "/kuvo_000.wav"));
     EXPECT_EQ(silent.error, "");
     EXPECT_EQ(silent.rate, 44100u);
-    EXPECT_GE(silent.frames(), 44100u / 2) << "half a second at least, key to key";
+    // Half a second of wall time, virtual time a pace slice behind it at most.
+    EXPECT_GE(silent.frames(), 44100u / 4) << "silence recorded from key to key";
     EXPECT_EQ(std::count(silent.samples.begin(), silent.samples.end(), 0), ptrdiff_t(silent.samples.size()));
 
     // None of it reached the program: its screen is as a headless run's with
