@@ -11,7 +11,7 @@ make_mp3 5 128 TUNE.MP3
 # cpu_ns PID: the time the process's threads have run, in nanoseconds, from
 # the scheduler's own accounting (user and system time in /proc/PID/stat come
 # in 10 ms ticks, a twentieth of the target over 20 s).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 
 # measure LABEL COMMAND...: the share of a core the command takes from 2 s after
 # its start (start-up is not idling) for $seconds seconds. $before_measure, when
