@@ -49,7 +49,8 @@ std::string window_keys_section(bool bench) {
     }
     return text +
            "  Each prints one line on stdout when it acts. When the program ends by itself\n"
-           "  the window keeps its last screen until closed, unless --exit-on-end.\n"
+           "  the window keeps its last screen, with how and why it ended over it, until\n"
+           "  closed, unless --exit-on-end. The same line goes to stderr in every mode.\n"
            "\n";
 }
 
@@ -193,6 +194,9 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
                        : "Close the window as soon as the program ends");
     cli.add_flag("--version", version, "Print the version and exit");
 
+    // Left over arguments are said as GNU tools say them, one at a time.
+    cli.allow_extras();
+
     ParseResult result;
     // CLI11 wants the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -204,6 +208,15 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
     } catch (const CLI::ParseError& e) {
         result.status = 2;
         result.err = one_line(e.what()) + " (see --help)";
+        return result;
+    }
+    std::vector<std::string> extra = cli.remaining();
+    if (!extra.empty()) {
+        const std::string& first = extra.front();
+        bool option = first.size() > 1 && first[0] == '-';
+        result.status = 2;
+        result.err = one_line((option ? "unrecognised option '" : "unexpected argument '") + first + "'") +
+                     " (see --help)";
         return result;
     }
     if (version) {

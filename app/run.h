@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "app/end_reason.h"
 
 namespace app {
 
@@ -11,6 +12,7 @@ struct Program {
     int (*entry)();    // the program's own main
     bool windowed;     // opens a window unless --headless
     std::vector<std::string> keys = {};  // the program's keys in words, for the window's help
+    ProgramEnds ends = {};               // what its own ends mean, for the end's report
 };
 
 // How the machine runs where only tests choose: its two speed-ups off, to

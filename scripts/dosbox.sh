@@ -32,6 +32,11 @@ while [ $# -gt 0 ]; do
 done
 [ $# -le 2 ] || { echo "dosbox.sh: too many arguments (see --help)" >&2; exit 2; }
 program=${1:-KUVO.COM}
+# A drive D named is checked before the build, which would take a while to end in the same.
+if [ $# -ge 2 ]; then
+  if [ ! -e "$2" ]; then echo "dosbox.sh: $2: no such directory" >&2; exit 2; fi
+  if [ ! -d "$2" ]; then echo "dosbox.sh: $2: not a directory" >&2; exit 2; fi
+fi
 
 if [ -n "${KUVO_BUILD:-}" ]; then
   build=$(realpath "$KUVO_BUILD")

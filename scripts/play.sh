@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the programs (optimised, without the tests) and opens the player on
 # the bundled sample library. Extra arguments go to kuvo (e.g. --drive-d ~/music).
+# It stays in the directory it was started from, so that relative paths and
+# the window's captures (Ctrl+F5, Ctrl+F6) are where the user is.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh build
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKUVO_LTO=ON -DKUVO_TESTS=OFF >/dev/null
-cmake --build build-release
-exec build-release/bin/kuvo "$@"
+top="$(cd "$(dirname "$0")/.." && pwd)"
+"$top/scripts/install-deps.sh" build
+cmake -S "$top" -B "$top/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKUVO_LTO=ON -DKUVO_TESTS=OFF >/dev/null
+cmake --build "$top/build-release"
+exec "$top/build-release/bin/kuvo" "$@"

@@ -22,4 +22,4 @@ cmake --build build-tsan -j "$jobs" --target board_tests
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L board --output-on-failure -j "$jobs")
 # The WAV writer's thread: its own tests and the programs' end-to-end runs.
 cmake --build build-tsan -j "$jobs" --target app_wav_sink_test app_port_batch_test app_headless_test
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -R '^(WavFile|Sessions/PortBatch|HeadlessRun)\.')
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -R '^(WavFile|AudioTapRecording|Sessions/PortBatch|HeadlessRun)\.')

@@ -186,8 +186,10 @@ TEST_P(UsageErrors, OneLineAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Process, UsageErrors,
     ::testing::Values(
-        UsageCase{"UnknownOption", {"--bogus"}, "--bogus"},
-        UsageCase{"StrayArgument", {"extra"}, "extra"},
+        UsageCase{"UnknownOption", {"--bogus"}, "RegPeek: unrecognised option '--bogus' (see --help)"},
+        UsageCase{"UnknownOptionWithAValue", {"--fast", "--bogus=3", "--what"}, "unrecognised option '--bogus=3'"},
+        UsageCase{"UnknownShortOption", {"-x"}, "unrecognised option '-x'"},
+        UsageCase{"StrayArgument", {"extra"}, "unexpected argument 'extra'"},
         UsageCase{"IoUsZero", {"--io-us", "0"}, "--io-us"},
         UsageCase{"IoUsNotANumber", {"--io-us", "many"}, "--io-us: \"many\" is not a number"},
         UsageCase{"IoUsNotWhole", {"--io-us", "2.5"}, "--io-us: \"2.5\" is not a whole number"},
