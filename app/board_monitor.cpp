@@ -1,5 +1,6 @@
 #include "app/board_monitor.h"
 #include <math.h>
+#include <algorithm>
 #include <stdarg.h>
 #include <stdio.h>
 #include "vpc/vs1001/registers.h"
@@ -53,6 +54,7 @@ BoardMonitor::BoardMonitor(std::string no_board) : no_board_(std::move(no_board)
 
 void BoardMonitor::clear() {
     chart_.clear();
+    drawn_.clear();
     level_db_[0] = level_db_[1] = meter_floor_db;
 }
 
@@ -88,8 +90,9 @@ std::string BoardMonitor::transfer_text(const SciTransfer& t) {
     return printed("%c %s 0x%04X", t.write ? 'W' : 'R', reg.c_str(), unsigned(t.value));
 }
 
-void BoardMonitor::update(const BoardStatus* status, const int peaks[2], double seconds) {
-    if (status) {
+bool BoardMonitor::update(const BoardStatus* status, const int peaks[2], double seconds, bool advance,
+                          bool paused) {
+    if (status && advance) {
         if (chart_.size() == size_t(chart_columns)) chart_.erase(chart_.begin());
         chart_.push_back({uint16_t(status->fifo_level), status->dreq});
     }
@@ -98,7 +101,14 @@ void BoardMonitor::update(const BoardStatus* status, const int peaks[2], double 
         double now = peak_db(peaks[ch]);
         level_db_[ch] = now > fallen ? now : fallen < meter_floor_db ? meter_floor_db : fallen;
     }
+    paused_ = paused;
     draw(status);
+    // Most frames of an idle board draw the same panel: the window then need not show it again.
+    if (drawn_.size() == canvas_.pixels_size() &&
+        std::equal(drawn_.begin(), drawn_.end(), canvas_.pixels()))
+        return false;
+    drawn_.assign(canvas_.pixels(), canvas_.pixels() + canvas_.pixels_size());
+    return true;
 }
 
 void BoardMonitor::draw(const BoardStatus* s) {
@@ -106,6 +116,8 @@ void BoardMonitor::draw(const BoardStatus* s) {
     c.fill(0, 0, width - 1, height - 1, black);
     c.fill(0, row_y(0), width - 1, row_y(1) - 1, blue);
     c.text(margin, row_y(0), "BOARD MONITOR", white, blue);
+    // Virtual time stands still: nothing here moves until resumed.
+    if (paused_) c.text(width - margin - Canvas::glyph_width * 6, row_y(0), "paused", yellow, blue);
     std::string state = state_text(s, no_board_);
     uint8_t state_colour = !s || s->in_reset ? light_red : s->playing ? light_green : yellow;
     c.text(margin, row_y(1), state, state_colour, black);
@@ -125,38 +137,45 @@ void BoardMonitor::draw(const BoardStatus* s) {
     c.frame(margin - 1, chart_top, margin + inner, chart_bottom + 1, dark_grey);
     int x = margin + inner - int(chart_.size());
     for (const Column& column : chart_) {
-        int height = (dreq_top - 2 - chart_top) * column.fifo / capacity;
-        if (height > 0) c.fill(x, dreq_top - 2 - height, x, dreq_top - 2, green);
+        int bar = (dreq_top - 2 - chart_top) * column.fifo / capacity;
+        if (bar > 0) c.fill(x, dreq_top - 2 - bar, x, dreq_top - 2, green);
         c.fill(x, column.dreq ? dreq_top : chart_bottom - 1, x, column.dreq ? dreq_top + 1 : chart_bottom,
                yellow);
         ++x;
     }
 
-    c.text(margin, row_y(8), format_line(s->format), white, black);
-    c.text(margin, row_y(9), rate_line(s->format), white, black);
-    c.text(margin, row_y(10), printed("DECODE_TIME %u s (%u:%02u)", unsigned(s->decode_time),
+    // The chart's legend: which colour is which line.
+    int lx = margin;
+    c.fill(lx, row_y(8) + 5, lx + 7, row_y(8) + 10, green);
+    lx = c.text(lx + 12, row_y(8), "FIFO fill", grey, black);
+    c.fill(lx + 16, row_y(8) + 5, lx + 23, row_y(8) + 6, yellow);
+    c.text(lx + 28, row_y(8), "DREQ (up: wants data)", grey, black);
+
+    c.text(margin, row_y(9), format_line(s->format), white, black);
+    c.text(margin, row_y(10), rate_line(s->format), white, black);
+    c.text(margin, row_y(11), printed("DECODE_TIME %u s (%u:%02u)", unsigned(s->decode_time),
                                       unsigned(s->decode_time) / 60, unsigned(s->decode_time) % 60),
            grey, black);
     if (s->vol == 0xFFFF) {
-        c.text(margin, row_y(11), "VOL analog power-down", grey, black);
+        c.text(margin, row_y(12), "VOL analog power-down", grey, black);
     } else {
-        c.text(margin, row_y(11),
+        c.text(margin, row_y(12),
                "VOL L " + volume_text(uint8_t(s->vol >> 8)) + "  R " + volume_text(uint8_t(s->vol)), grey, black);
     }
-    c.text(margin, row_y(12),
+    c.text(margin, row_y(13),
            printed("Enhancer %s  Differential %s", (s->mode & vpc::vs1001::mode_enhancer) ? "on" : "off",
                    (s->mode & vpc::vs1001::mode_differential) ? "on" : "off"),
            grey, black);
-    c.text(margin, row_y(13), printed("CLOCKF 0x%04X  MODE 0x%04X", unsigned(s->clockf), unsigned(s->mode)),
+    c.text(margin, row_y(14), printed("CLOCKF 0x%04X  MODE 0x%04X", unsigned(s->clockf), unsigned(s->mode)),
            grey, black);
     uint8_t trouble = s->underruns || s->overflow_bytes ? light_red : grey;
-    c.text(margin, row_y(14),
+    c.text(margin, row_y(15),
            printed("Underruns %u  Overflow %llu B", s->underruns, (unsigned long long)s->overflow_bytes), trouble,
            black);
 
     // Output level, peak dBFS, falling slowly.
     for (int ch = 0; ch < 2; ++ch) {
-        int y = row_y(15 + ch);
+        int y = row_y(16 + ch);
         c.text(margin, y, ch == 0 ? "L" : "R", grey, black);
         int left = margin + 16, right = margin + inner - 1;
         c.frame(left, y + 3, right, y + row_height - 4, dark_grey);
@@ -169,11 +188,11 @@ void BoardMonitor::draw(const BoardStatus* s) {
         }
     }
 
-    c.text(margin, row_y(18), printed("SCI transfers: %llu", (unsigned long long)s->sci_count), grey, black);
+    c.text(margin, row_y(19), printed("SCI transfers: %llu", (unsigned long long)s->sci_count), grey, black);
     for (int i = 0; i < s->sci_kept; ++i) {
         // Newest at the top.
         const SciTransfer& t = s->sci[s->sci_kept - 1 - i];
-        int y = row_y(19 + i);
+        int y = row_y(20 + i);
         std::string text = transfer_text(t);
         if (t.repeats > 1) text += printed(" x%u", t.repeats);
         c.text(margin, y, text, i == 0 ? white : grey, black);

@@ -18,9 +18,13 @@ public:
     explicit BoardMonitor(std::string no_board);
 
     // One frame: the board's status (null: no virtual board), the output's
-    // peaks since the last frame (0 to 32768 a channel), and the wall time
-    // since the last frame, for the meters' fall.
-    void update(const vpc::vs1001::BoardStatus* status, const int peaks[2], double seconds);
+    // peaks since the last frame (0 to 32768 a channel), the wall time
+    // since the last frame, for the meters' fall; `advance` when virtual
+    // time went on since (the strip chart moves a column), `paused` while
+    // the whole PC stands still. True when the panel differs from the last
+    // one drawn.
+    bool update(const vpc::vs1001::BoardStatus* status, const int peaks[2], double seconds, bool advance,
+                bool paused);
     // Forget the strip chart and the meters, as when the monitor is shown anew.
     void clear();
 
@@ -44,6 +48,8 @@ private:
     };
     std::vector<Column> chart_;  // oldest first, at most chart_columns
     double level_db_[2];
+    bool paused_ = false;
+    std::vector<uint8_t> drawn_;  // the panel as last drawn, to tell a change
 };
 
 }  // namespace app

@@ -17,6 +17,7 @@ public:
     int height() const { return height_; }
     const uint8_t* pixels() const { return pixels_.data(); }
     uint8_t* pixels() { return pixels_.data(); }
+    size_t pixels_size() const { return pixels_.size(); }
     uint8_t pixel(int x, int y) const { return pixels_[size_t(y) * size_t(width_) + size_t(x)]; }
 
     // Inclusive, clipped.

@@ -92,7 +92,11 @@ bool parse_step(std::string_view step, uint64_t* cursor, KeyScript* script, std:
     }
     KeyAction action;
     if (!vpc::key_by_name(name, &action.key)) {
-        *what = "unknown key \"" + std::string(name) + "\"";
+        // No key's name starts with a digit and goes on: "500xs", "2", "1.s" were meant as waits.
+        if (!sign && is_digit(step[0]))
+            *what = "bad duration \"" + std::string(step) + "\"";
+        else
+            *what = "unknown key \"" + std::string(name) + "\"";
         return false;
     }
     action.at_us = *cursor;

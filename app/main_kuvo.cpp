@@ -2,6 +2,7 @@
 #include <vector>
 #include "app/run.h"
 #include "player/key_help.h"
+#include "player/keys.h"
 
 int kuvo_main();
 
@@ -16,4 +17,7 @@ std::vector<std::string> player_keys() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return app::run({"kuvo", kuvo_main, true, player_keys()}, argc, argv); }
+int main(int argc, char** argv) {
+    return app::run({"kuvo", kuvo_main, true, player_keys(), {KEY_1, "quit with the 1 key", "stream refused"}}, argc,
+                    argv);
+}

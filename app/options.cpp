@@ -52,7 +52,8 @@ std::string window_keys_section(bool bench) {
     }
     return text +
            "  Each prints one line on stdout when it acts. When the program ends by itself\n"
-           "  the window keeps its last screen until closed, unless --exit-on-end.\n"
+           "  the window keeps its last screen, with how and why it ended over it, until\n"
+           "  closed, unless --exit-on-end. The same line goes to stderr in every mode.\n"
            "\n";
 }
 
@@ -75,6 +76,13 @@ const char* const files_samples = "    share/kuvo/samples  the bundled sample li
 const char* const files_dos =
     "    share/kuvo/dos      the DOS programs: KUVO.COM, TONPROBE.COM, REGPEEK.COM and\n"
     "                        REGBLINK.COM, for a PC with the board on LPT1";
+
+const char* const licence =
+    "Copyright (C) 2026-2027 the kuvo developers\n"
+    "License GPL-2.0-or-later: GNU GPL version 2 or later\n"
+    "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 const char* const exit_status =
     "Exit status:\n"
@@ -229,6 +237,9 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
                        : "Close the window as soon as the program ends");
     cli.add_flag("--version", version, "Print the version and exit");
 
+    // Left over arguments are said as GNU tools say them, one at a time.
+    cli.allow_extras();
+
     ParseResult result;
     // CLI11 wants the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -242,8 +253,17 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
         result.err = one_line(e.what()) + " (see --help)";
         return result;
     }
+    std::vector<std::string> extra = cli.remaining();
+    if (!extra.empty()) {
+        const std::string& first = extra.front();
+        bool option = first.size() > 1 && first[0] == '-';
+        result.status = 2;
+        result.err = one_line((option ? "unrecognised option '" : "unexpected argument '") + first + "'") +
+                     " (see --help)";
+        return result;
+    }
     if (version) {
-        result.out = program + " " KUVO_VERSION "\n";
+        result.out = program + " " KUVO_VERSION "\n" + licence;
         return result;
     }
     if (dos && o.program.empty()) {

@@ -12,7 +12,7 @@
 #include <vector>
 #include "app/audio_tap.h"
 #include "app/capture_name.h"
-#include "app/end_report.h"
+#include "app/end_reason.h"
 #include "app/key_script.h"
 #include "app/key_script_runner.h"
 #include "app/options.h"
@@ -25,6 +25,7 @@
 #include "app/wav_sink.h"
 #include "app/window.h"
 #include "runtime/host/host.h"
+#include "runtime/host/host_files.h"
 #include "vpc/drives.h"
 #include "vpc/machine.h"
 #include "vpc/real_port.h"
@@ -74,6 +75,7 @@ private:
     std::string failure_;
     TemporaryDirectory scratch_c_;
     bool ended_by_itself_ = false;  // the program's own exit, not a stop from outside
+    bool stopped_ = false;          // stopped from outside: the window, a signal, the script's end
 };
 
 std::string Harness::drive_c() {
@@ -138,8 +140,10 @@ int Harness::go() {
 
     std::unique_ptr<vpc::AudioSink> audio;
     SdlAudioSink* device = nullptr;
+    WavSink* wav = nullptr;
     if (wav_file) {
         audio = std::make_unique<WavSink>(wav_file);
+        wav = static_cast<WavSink*>(audio.get());
     } else if (!options_.headless) {
         std::unique_ptr<SdlAudioSink> opened = SdlAudioSink::open(&error);
         device = opened.get();
@@ -189,6 +193,7 @@ int Harness::go() {
     config.cp866_raw = options_.cp866;
 
     int status;
+    std::string end_line;
     {
         vpc::Machine machine(config);
         HostAttachment attached(machine);
@@ -201,11 +206,28 @@ int Harness::go() {
         // As a DOS prompt starts on a new line, the shell's does.
         if (machine.text_line_open() && isatty(STDOUT_FILENO)) fputc('\n', stdout);
         write_final_outputs(machine);
+        if (wav && !wav->error().empty() && failure_.empty()) failure_ = "WAV file: " + wav->error();
         if (window) window->stop_recording();
-        if (window && ended_by_itself_) {
-            fprintf(stderr, "%s\n", end_report(program_.name, status, machine.console_tail()).c_str());
-            window->ended(status);
-            if (!options_.exit_on_end) window->linger();
+        EndFacts facts;
+        facts.status = status;
+        facts.by_itself = ended_by_itself_;
+        // Without a window only the key script's end stops a run from outside, but for a signal.
+        facts.script_ended = stopped_ && !window && !stop_on_signal_.caught();
+        facts.had_script = has_script;
+        facts.console_tail = machine.console_tail();
+        facts.key_port = machine.keyboard().read_data();
+        facts.file_open = !pc::host::open_machine_streams().empty();
+        if (facts.by_itself || facts.script_ended) {
+            EndReason reason = end_reason(facts, program_.ends);
+            // A screen program's end is said in every mode; a bench program's text is its report.
+            // Without a window, once its outputs are known to be whole: a failure is said instead.
+            if (window || program_.windowed) end_line = reason.line(program_.name);
+            if (window) {
+                fprintf(stderr, "%s\n", end_line.c_str());
+                end_line.clear();
+                window->ended(reason);
+                if (!options_.exit_on_end) window->linger();
+            }
         }
     }
     fflush(stdout);
@@ -225,6 +247,7 @@ int Harness::go() {
             lost = true;
         }
     }
+    if (!lost && failure_.empty() && !end_line.empty()) fprintf(stderr, "%s\n", end_line.c_str());
     return lost ? 2 : status;
 }
 
@@ -237,6 +260,7 @@ int Harness::run_entry(vpc::Machine& machine) {
         ended_by_itself_ = true;
         return e.status;
     } catch (const vpc::RunStopped&) {
+        stopped_ = true;
         return 0;
     } catch (const RunFailure& e) {
         // The run ends here, but what it logged so far is still written out.

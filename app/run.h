@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "app/end_reason.h"
 
 namespace vpc {
 class Machine;
@@ -17,6 +18,7 @@ struct Program {
     int (*entry)();    // the program's own main
     bool windowed;     // opens a window unless --headless
     std::vector<std::string> keys = {};  // the program's keys in words, for the window's help
+    ProgramEnds ends = {};               // what its own ends mean, for the end's report
     // Instead of `entry`: a program that reaches the machine itself (a DOS
     // binary on its CPU), with the options' program and arguments.
     int (*run_on)(vpc::Machine& machine, const Options& options) = nullptr;

@@ -6,10 +6,9 @@
 #include <string.h>
 #include "app/audio_tap.h"
 #include "app/board_monitor.h"
-#include "app/capture_name.h"
+#include "app/end_overlay.h"
 #include "app/help_overlay.h"
 #include "app/key_router.h"
-#include "app/outputs.h"
 #include "app/quiet_stderr.h"
 #include "app/sdl_audio.h"
 #include "app/signals.h"
@@ -26,22 +25,12 @@ constexpr uint64_t min_wall_interval_ms = 10;
 constexpr uint64_t title_interval_ms = 200;
 // How often a paused or ended window looks at its events.
 constexpr int idle_wait_ms = 50;
-// How far virtual time may run ahead of the wall clock: frames and sound need
-// short slices; an idle window waits on its events, so a key is still seen at
-// once, and the program's busy polling then runs in a few bursts a second.
-constexpr uint64_t busy_slice_us = 20'000;
-constexpr uint64_t idle_slice_us = 250'000;
-// Idle only once input and drawing have been still this long.
-constexpr uint64_t settle_ms = 1000;
 
 constexpr int screen_w = vpc::Vga::width, screen_h = vpc::Vga::height;
 constexpr int texture_w = screen_w + BoardMonitor::width;
-
-// What a hotkey did, on stdout, one line each.
-void say(const std::string& line) {
-    fputs((line + "\n").c_str(), stdout);
-    fflush(stdout);
-}
+// Size changes this soon after the window asked for one are the answer to it
+// (a window manager's, or none), not the user's.
+constexpr uint64_t own_resize_ms = 1000;
 
 }  // namespace
 
@@ -49,6 +38,16 @@ int Window::scale_for(int desktop_width, int desktop_height) {
     int scale = desktop_width / screen_w;
     int by_height = desktop_height / screen_h;
     if (by_height < scale) scale = by_height;
+    return scale < 1 ? 1 : scale;
+}
+
+int Window::fitted_scale(int scale, int logical_w, int usable_w, int usable_h) {
+    while (scale > 1 && (logical_w * scale > usable_w || screen_h * scale > usable_h)) --scale;
+    return scale < 1 ? 1 : scale;
+}
+
+int Window::scale_of(int w, int h, int logical_w) {
+    int scale = w / logical_w < h / screen_h ? w / logical_w : h / screen_h;
     return scale < 1 ? 1 : scale;
 }
 
@@ -69,7 +68,11 @@ Window::Placement Window::place(int output_w, int output_h, int logical_w, int l
     return {(output_w - w) / 2, (output_h - h) / 2, w, h};
 }
 
-Window::Window(WindowSetup setup) : setup_(std::move(setup)), screen_(screen_w, screen_h) {
+Window::Window(WindowSetup setup)
+    : setup_(std::move(setup)),
+      captures_(setup_.program, setup_.capture_dir, setup_.tap),
+      title_(setup_.program, setup_.drive_d),
+      screen_(screen_w, screen_h) {
     monitor_ = std::make_unique<BoardMonitor>(setup_.no_board);
     help_ = help_lines(setup_.program, setup_.program_keys);
 }
@@ -100,6 +103,8 @@ std::unique_ptr<Window> Window::open(WindowSetup setup, std::string* error) {
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) usable = {0, 0, mode.w, mode.h};
     }
     int scale = scale_for(usable.w, usable.h);
+    w->scale_ = scale;
+    w->own_resize_until_ms_ = SDL_GetTicks64() + own_resize_ms;
     w->window_ = SDL_CreateWindow(w->setup_.program.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   screen_w * scale, screen_h * scale, SDL_WINDOW_RESIZABLE);
     if (!w->window_) {
@@ -126,6 +131,7 @@ std::unique_ptr<Window> Window::open(WindowSetup setup, std::string* error) {
 }
 
 Window::~Window() {
+    if (setup_.tap) setup_.tap->set_clock(nullptr);  // the machine's, gone before the tap
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -136,6 +142,7 @@ void Window::attach(vpc::Machine& machine) {
     machine_ = &machine;
     timer_ = machine.clock().add_timer(&Window::pump, this, machine.clock().now() + pump_interval_us);
     machine.clock().set_sleeper(&Window::sleep, this);
+    if (setup_.tap) setup_.tap->set_clock(&machine.clock());
     update_title();
     refresh(true);
 }
@@ -161,7 +168,13 @@ bool Window::poll_events() {
 bool Window::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: quit_ = true; break;
-    case SDL_WINDOWEVENT: exposed_ = true; break;
+    case SDL_WINDOWEVENT:
+        exposed_ = true;
+        // The user's resize sets the scale the window keeps through the monitor's toggles and full screen.
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fullscreen_ &&
+            SDL_GetTicks64() > own_resize_until_ms_)
+            scale_ = scale_of(event.window.data1, event.window.data2, logical_width());
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const SDL_KeyboardEvent& k = event.key;
@@ -171,46 +184,25 @@ bool Window::handle(const SDL_Event& event) {
     }
     default: return false;
     }
-    last_input_ms_ = SDL_GetTicks64();
+    pacing_.input(SDL_GetTicks64());
     return true;
 }
 
+bool Window::handle_event(void* self, const SDL_Event& event) { return static_cast<Window*>(self)->handle(event); }
+
 void Window::sleep(void* context, uint64_t us) {
     auto* self = static_cast<Window*>(context);
-    uint64_t end = SDL_GetTicks64() + us / 1000;
-    for (;;) {
-        uint64_t now = SDL_GetTicks64();
-        if (now >= end) return;
-        SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, int(end - now))) {
-            // A wait that failed must not turn into a busy loop.
-            now = SDL_GetTicks64();
-            if (now + 1 < end) SDL_Delay(uint32_t(end - now));
-            return;
-        }
-        bool matters = self->handle(event);
-        while (SDL_PollEvent(&event)) matters |= self->handle(event);
-        if (!matters) continue;  // the pointer moving over the window, say
-        // Idle, the program ran a long slice ahead: pacing starts afresh from
-        // here, so that the key is down as long in virtual time as on the desk.
-        // With sound playing the slice is short and the lead is slept later.
-        if (self->idle_) self->machine_->clock().restart_pace();
-        return;
-    }
+    self->pacing_.sleep(self->machine_->clock(), us, &Window::handle_event, self);
 }
 
+// Long pace slices while nothing on screen or in the speakers can change.
 void Window::choose_pace(uint64_t wall_ms) {
-    if (machine_->vga().changes() != seen_changes_) {
-        seen_changes_ = machine_->vga().changes();
-        last_change_ms_ = wall_ms;
-    }
     vpc::vs1001::Board* board = machine_->board();
-    bool sounding = playing_ || (board && (board->sine_active() || board->fifo_level() > 0));
-    bool recording = setup_.tap && setup_.tap->recording();
-    bool still = wall_ms - last_input_ms_ >= settle_ms && wall_ms - last_change_ms_ >= settle_ms;
-    idle_ = still && keys_.empty() && !sounding && !recording && !monitor_shown_ && !fast_;
-    machine_->clock().set_pace_slice(idle_ ? idle_slice_us : busy_slice_us);
-    if (idle_ && setup_.device) setup_.device->rest();
+    bool sounding = title_.playing() || (board && (board->sine_active() || board->fifo_level() > 0));
+    bool busy = sounding || captures_.recording() || !keys_.empty() || fast_;
+    // The monitor changing counts as the screen changing: its chart needs frames.
+    bool idle = pacing_.choose(machine_->clock(), wall_ms, machine_->vga().changes() + panel_changes_, busy);
+    if (idle && setup_.device) setup_.device->rest();
 }
 
 void Window::handle_key(int scancode, bool down, bool repeat, bool ctrl, bool alt) {
@@ -223,15 +215,24 @@ void Window::handle_key(int scancode, bool down, bool repeat, bool ctrl, bool al
 void Window::act(Hotkey hotkey) {
     switch (hotkey) {
     case Hotkey::FullScreen:
+        if (!fullscreen_) SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+        own_resize_until_ms_ = SDL_GetTicks64() + own_resize_ms;
         if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             fprintf(stderr, "%s: cannot change to full screen: %s\n", setup_.program.c_str(), SDL_GetError());
             break;
         }
         fullscreen_ = !fullscreen_;
+        if (!fullscreen_) {
+            // Without a window manager nothing answers the way back, and SDL
+            // would go on drawing for the desktop's size: the size and place
+            // are set again, at the user's scale (the monitor may have come or gone).
+            apply_size();
+            SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+        }
         exposed_ = true;
         say(fullscreen_ ? "full screen" : "windowed");
         break;
-    case Hotkey::Screenshot: screenshot(); break;
+    case Hotkey::Screenshot: captures_.screenshot(machine_->vga()); break;
     case Hotkey::Record: toggle_recording(); break;
     case Hotkey::Pause:
         if (!ended_) set_paused(!paused_);
@@ -277,49 +278,27 @@ void Window::toggle_monitor() {
         int peaks[2];
         if (setup_.tap) setup_.tap->take_peaks(peaks);
     }
-    if (!fullscreen_) {
-        // The window grows or shrinks by the panel at the scale it has, as far as the desktop allows.
-        int w, h;
-        SDL_GetWindowSize(window_, &w, &h);
-        int scale = h / screen_h < 1 ? 1 : h / screen_h;
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0) {
-            while (scale > 1 && (logical_width() * scale > usable.w || screen_h * scale > usable.h)) --scale;
-        }
-        SDL_SetWindowMinimumSize(window_, screen_w, screen_h);
-        SDL_SetWindowSize(window_, logical_width() * scale, screen_h * scale);
-    }
+    if (!fullscreen_) apply_size();
     exposed_ = true;
     say(monitor_shown_ ? "monitor shown" : "monitor hidden");
 }
 
-void Window::screenshot() {
-    std::string error;
-    std::string path = claim_capture_name(setup_.capture_dir, setup_.program, "png", &error);
-    if (path.empty() || !write_screenshot(machine_->vga(), path, &error)) {
-        if (!path.empty()) remove(path.c_str());
-        fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
-        return;
-    }
-    say("saved " + path);
+void Window::apply_size() {
+    // The user's scale, lowered only as far as this desktop needs: the next
+    // toggle on a roomier layout gets it back.
+    int scale = scale_;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0)
+        scale = fitted_scale(scale_, logical_width(), usable.w, usable.h);
+    own_resize_until_ms_ = SDL_GetTicks64() + own_resize_ms;
+    SDL_SetWindowMinimumSize(window_, screen_w, screen_h);
+    SDL_SetWindowSize(window_, logical_width() * scale, screen_h * scale);
 }
 
 void Window::toggle_recording() {
-    AudioTap* tap = setup_.tap;
-    if (tap && tap->recording()) {
-        stop_recording();
-        update_title();
-        return;
-    }
-    if (!tap || ended_) return;
-    std::string error;
-    std::string path = claim_capture_name(setup_.capture_dir, setup_.program, "wav", &error);
-    if (path.empty() || !tap->start_recording(path, &error)) {
-        if (!path.empty()) remove(path.c_str());
-        fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
-        return;
-    }
-    say("recording " + path);
+    uint64_t now = machine_->clock().now();
+    if (captures_.recording()) captures_.stop_recording(now);
+    else if (!ended_) captures_.start_recording(now);
     update_title();
 }
 
@@ -328,6 +307,8 @@ void Window::toggle_recording() {
 void Window::pump(void* context, uint64_t now_us) {
     auto* self = static_cast<Window*>(context);
     self->timer_.arm(now_us + pump_interval_us);
+    // A recording's silence follows virtual time, however fast it runs.
+    if (self->setup_.tap) self->setup_.tap->advance(now_us);
     uint64_t wall = SDL_GetTicks64();
     if (wall - self->last_pump_ms_ < min_wall_interval_ms) return;
     self->last_pump_ms_ = wall;
@@ -348,12 +329,13 @@ void Window::pump(void* context, uint64_t now_us) {
         self->update_title();
     }
     self->choose_pace(wall);
-    self->refresh(false);
+    self->refresh(false, true);
 }
 
-void Window::ended(int status) {
+void Window::ended(const EndReason& reason) {
     ended_ = true;
-    status_ = status;
+    status_ = reason.status;
+    end_lines_ = end_lines(setup_.program, reason);
     paused_ = false;
     keys_.clear();
     stop_recording();
@@ -363,13 +345,7 @@ void Window::ended(int status) {
 
 bool Window::signalled() const { return setup_.signals && setup_.signals->caught(); }
 
-void Window::stop_recording() {
-    std::string error;
-    if (!setup_.tap || !setup_.tap->recording()) return;
-    std::string path = setup_.tap->recording_path();
-    if (setup_.tap->stop_recording(&error)) say("saved " + path);
-    else fprintf(stderr, "%s: %s\n", setup_.program.c_str(), error.c_str());
-}
+void Window::stop_recording() { captures_.stop_recording(machine_->clock().now()); }
 
 void Window::linger() {
     while (!quit_ && !signalled()) {
@@ -383,30 +359,24 @@ void Window::linger() {
 }
 
 void Window::update_title() {
-    std::string state;
-    if (ended_) {
-        state = "ended with status " + std::to_string(status_);
-    } else {
-        std::string playing = watch_.look(pc::host::open_machine_streams(), machine_->clock().now());
-        playing_ = !playing.empty();
-        state = playing.empty() ? "browsing" : "playing " + playing;
-        if (paused_) state = "paused (" + state + ")";
-        else if (fast_) state += " (fast forward)";
-    }
-    if (setup_.tap && setup_.tap->recording()) state += ", recording";
-    std::string title = setup_.program + " - " + state + " - D: " + setup_.drive_d;
-    if (title == title_) return;
-    title_ = title;
-    SDL_SetWindowTitle(window_, title_.c_str());
+    TitleState state;
+    state.ended = ended_;
+    state.status = status_;
+    state.paused = paused_;
+    state.fast = fast_;
+    state.recording = captures_.recording();
+    if (title_.update(state, pc::host::open_machine_streams(), machine_->clock().now()))
+        SDL_SetWindowTitle(window_, title_.text().c_str());
 }
 
 // ---- drawing -----------------------------------------------------------------
 
-void Window::refresh(bool force) {
+void Window::refresh(bool force, bool advance) {
     const vpc::Vga& vga = machine_->vga();
-    // The screen mostly stands still: draw only after a drawing call.
+    // The screen mostly stands still: draw only after a drawing call, and
+    // the monitor only when what it shows has changed.
     bool changed = vga.changes() != shown_changes_;
-    if (!force && !changed && !exposed_ && !monitor_shown_) return;
+    bool panel_changed = false;
     if (monitor_shown_) {
         uint64_t wall = SDL_GetTicks64();
         double seconds = last_frame_ms_ ? double(wall - last_frame_ms_) / 1000.0 : 0.0;
@@ -416,8 +386,10 @@ void Window::refresh(bool force) {
         vpc::vs1001::Board* board = machine_->board();
         vpc::vs1001::BoardStatus status;
         if (board) board->status(&status);
-        monitor_->update(board ? &status : nullptr, peaks, seconds);
+        panel_changed = monitor_->update(board ? &status : nullptr, peaks, seconds, advance, paused_);
+        if (panel_changed) ++panel_changes_;
     }
+    if (!force && !changed && !exposed_ && !panel_changed) return;
     if (changed) {
         shown_.assign(vga.pixels(), vga.pixels() + size_t(screen_w) * screen_h);
         shown_changes_ = vga.changes();
@@ -427,6 +399,7 @@ void Window::refresh(bool force) {
 
 void Window::present() {
     memcpy(screen_.pixels(), shown_.data(), shown_.size());
+    if (ended_) draw_end(screen_, end_lines_);
     if (help_shown_) draw_help(screen_, help_);
     // The DOS screen in its own palette (a program may set the DAC), the
     // monitor in the VGA's 16 colours.

@@ -10,9 +10,12 @@
 #include <utility>
 #include <vector>
 #include "app/canvas.h"
+#include "app/end_reason.h"
 #include "app/hotkeys.h"
 #include "app/key_router.h"
-#include "app/stream_watch.h"
+#include "app/window_captures.h"
+#include "app/window_pacing.h"
+#include "app/window_title.h"
 #include "vpc/keyboard.h"
 #include "vpc/virtual_clock.h"
 
@@ -59,13 +62,18 @@ public:
 
     // The run is over, however it ended: a recording still going is saved.
     void stop_recording();
-    // The program ended by itself: the title says so.
-    void ended(int status);
+    // The run ended by itself: the title says so, and the screen how and why.
+    void ended(const EndReason& reason);
     // Keeps the last screen up until the window is closed.
     void linger();
 
     // Whole-number scale for a 640x480 screen on a desktop of this size, at least 1.
     static int scale_for(int desktop_width, int desktop_height);
+
+    // The largest scale up to `scale` at which a window `logical_w` wide fits the desktop, at least 1.
+    static int fitted_scale(int scale, int logical_w, int usable_w, int usable_h);
+    // The scale a window of w by h shows a picture `logical_w` wide at, at least 1.
+    static int scale_of(int w, int h, int logical_w);
 
     // Where a picture of logical size goes in an output: at the largest whole
     // scale when at least 1 fits, else shrunk; aspect kept, centred.
@@ -83,17 +91,18 @@ private:
     // The clock's realtime sleep: waits on the window's events, and ends early
     // for one that matters.
     static void sleep(void* self, uint64_t us);
-    // Long pace slices while nothing on screen or in the speakers can change.
+    static bool handle_event(void* self, const SDL_Event& event);
     void choose_pace(uint64_t wall_ms);
     void handle_key(int scancode, bool down, bool repeat, bool ctrl, bool alt);
     void act(Hotkey hotkey);
     void set_paused(bool on);
     void set_fast_forward(bool on);
     void toggle_monitor();
-    void screenshot();
+    void apply_size();  // the window's size for what it shows, at the user's scale
     void toggle_recording();
     void update_title();
-    void refresh(bool force);
+    // `advance`: from the pump, virtual time having gone on.
+    void refresh(bool force, bool advance = false);
     void present();
     int logical_width() const;
     bool signalled() const;
@@ -107,22 +116,22 @@ private:
     uint64_t last_pump_ms_ = 0;
     uint64_t last_frame_ms_ = 0;
     uint64_t last_title_ms_ = 0;
-    uint64_t last_input_ms_ = 0;    // the last event that mattered
-    uint64_t last_change_ms_ = 0;   // the last pump that found the screen changed
-    uint64_t seen_changes_ = UINT64_MAX;
-    bool playing_ = false;          // as the title last said
-    bool idle_ = false;             // long pace slices
+    WindowPacing pacing_;
+    WindowCaptures captures_;
+    WindowTitle title_;
     std::deque<std::pair<vpc::KeyCode, bool>> keys_;  // host key events not yet passed on (true: down)
     KeyRouter router_;
     std::vector<uint8_t> shown_;                       // the program's screen as last presented
     uint64_t shown_changes_ = UINT64_MAX;              // the screen's change count then
     Canvas screen_;                                    // what the left part shows (with the help over it)
     std::unique_ptr<BoardMonitor> monitor_;
+    uint64_t panel_changes_ = 0;  // frames in which the monitor's panel changed
     std::vector<std::string> help_;
-    StreamWatch watch_;
-    std::string title_;
     bool exposed_ = true;  // the window needs drawing whatever the screen holds
     bool fullscreen_ = false;
+    int scale_ = 1;                     // the user's: from the desktop at first, then any resize of theirs
+    uint64_t own_resize_until_ms_ = 0;  // size changes till then answer the window's own request
+    int windowed_x_ = 0, windowed_y_ = 0;
     bool monitor_shown_ = false;
     bool help_shown_ = false;
     bool paused_ = false;
@@ -130,6 +139,7 @@ private:
     bool quit_ = false;
     bool ended_ = false;
     int status_ = 0;
+    std::vector<std::string> end_lines_;  // over the last screen once ended
 };
 
 }  // namespace app

@@ -7,14 +7,16 @@
 #
 # PROGRAM: KUVO.COM (default), TONPROBE.COM, REGPEEK.COM, REGBLINK.COM, by
 # name in any case, with or without .COM, or the path of another .COM file.
-# DIR: default the bundled samples. --headless: no window (the program must
-# end by itself); --stdout FILE: its standard output into FILE, else it is
-# shown on this terminal in UTF-8 when the program ends. The exit status is
-# the program's, or 2 when it could not be run.
+# DIR: default the bundled sample library (made by the build). --headless: no window (the program must
+# end by itself); --stdout FILE: its standard output into FILE. The exit
+# status is the program's, or 2 when it could not be run.
 #
 # The programs come from build-release/dos, which this builds first as
 # scripts/play.sh does; KUVO_BUILD=DIR takes them from DIR/dos as it is.
 # DOSBOX names the DOSBox to run.
+#
+# Without --stdout, what the program printed comes to this terminal too, in
+# UTF-8, when it ends.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 options=()
@@ -30,16 +32,21 @@ while [ $# -gt 0 ]; do
 done
 [ $# -le 2 ] || { echo "dosbox.sh: too many arguments (see --help)" >&2; exit 2; }
 program=${1:-KUVO.COM}
-dir=${2:-$top/samples}
+# A drive D named is checked before the build, which would take a while to end in the same.
+if [ $# -ge 2 ]; then
+  if [ ! -e "$2" ]; then echo "dosbox.sh: $2: no such directory" >&2; exit 2; fi
+  if [ ! -d "$2" ]; then echo "dosbox.sh: $2: not a directory" >&2; exit 2; fi
+fi
 
 if [ -n "${KUVO_BUILD:-}" ]; then
   build=$(realpath "$KUVO_BUILD")
 else
   build=$top/build-release
-  "$top/scripts/install-deps.sh"
+  "$top/scripts/install-deps.sh" build dosbox
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKUVO_LTO=ON -DKUVO_TESTS=OFF >/dev/null
   cmake --build "$build" >/dev/null
 fi
+dir=${2:-$build/samples}
 name=${program^^}
 if [ "${name%.COM}" = "$name" ] || [ ! -f "$program" ]; then
   program=$build/dos/$(basename "${name%.COM}").COM

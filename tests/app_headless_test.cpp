@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "support/files.h"
+#include "support/fixtures.h"
 #include "support/process.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
@@ -102,6 +103,27 @@ TEST(HeadlessRun, ProgramsOwnStatusComesThrough) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(read_file(dir.path("c.txt")).find("Wrong format of a stream."), std::string::npos)
         << "the screen is written even when the program ends the run";
+    EXPECT_EQ(r.err, "kuvo: ended with status 1: stream refused: Wrong format of a stream.\n");
+}
+
+TEST(HeadlessRun, SaysHowTheRunEnded) {
+    // One line on stderr, the reason told from what the machine saw.
+    TempDir dir;
+    dir.file("drive/A.MP3", support::fixture("stereo-44k-128.mp3"));
+    std::string drive = dir.path("drive");
+    const struct {
+        const char* keys;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"300ms Right 300ms Enter 1s 1 1s", 1, "kuvo: ended with status 1: quit with the 1 key\n"},
+        {"300ms Right 300ms Enter 1s", 0, "kuvo: ended with status 0: the key script ended\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = run_process(bin("kuvo"), {"--headless", "--drive-d", drive, "--keys", c.keys}, dir);
+        EXPECT_EQ(r.status, c.status) << c.keys << r.err;
+        EXPECT_EQ(r.err, c.err) << c.keys;
+    }
 }
 
 }  // namespace

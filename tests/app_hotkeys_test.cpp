@@ -5,7 +5,9 @@
 #include <SDL_scancode.h>
 #include <string>
 #include "app/capture_name.h"
-#include "app/end_report.h"
+#include "app/end_overlay.h"
+#include "app/end_reason.h"
+#include "app/window_title.h"
 #include "app/hotkeys.h"
 #include "app/key_router.h"
 #include "app/window.h"
@@ -140,19 +142,119 @@ TEST(WindowPlacement, WholeScaleWhenItFitsElseShrunkWithItsAspect) {
     }
 }
 
-TEST(EndReport, StatusAndTheLastLineWithText) {
+TEST(WindowScale, TheUsersScaleWhereItFits) {
+    const struct {
+        int scale, logical_w, usable_w, usable_h, fitted;
+    } cases[] = {
+        {2, 640, 1920, 1040, 2}, {2, 960, 1920, 1040, 2},  // the monitor fits beside at 2x
+        {2, 960, 1600, 1040, 1}, {2, 640, 1600, 1040, 2},  // only while it is hidden
+        {3, 960, 3840, 2100, 3}, {3, 960, 2600, 2100, 2}, {1, 960, 800, 600, 1}, {4, 640, 0, 0, 1},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(app::Window::fitted_scale(c.scale, c.logical_w, c.usable_w, c.usable_h), c.fitted)
+            << c.scale << "x of " << c.logical_w << " on " << c.usable_w << "x" << c.usable_h;
+    // A resize by the user: the whole scale its size shows the picture at.
+    EXPECT_EQ(app::Window::scale_of(1280, 960, 640), 2);
+    EXPECT_EQ(app::Window::scale_of(1919, 960, 960), 1);
+    EXPECT_EQ(app::Window::scale_of(1920, 1000, 960), 2);
+    EXPECT_EQ(app::Window::scale_of(300, 200, 640), 1);
+}
+
+TEST(WindowTitle, WhatTheWindowKnowsInWords) {
+    auto state = [](bool ended, int status, const char* playing, bool paused, bool fast, bool recording) {
+        app::TitleState t;
+        t.ended = ended;
+        t.status = status;
+        t.playing = playing;
+        t.paused = paused;
+        t.fast = fast;
+        t.recording = recording;
+        return t;
+    };
+    const struct {
+        app::TitleState state;
+        const char* title;
+    } cases[] = {
+        {state(false, 0, "", false, false, false), "kuvo - browsing - D: /m"},
+        {state(false, 0, "A.MP3", false, false, true), "kuvo - playing A.MP3, recording - D: /m"},
+        {state(false, 0, "A.MP3", true, true, false), "kuvo - paused (playing A.MP3) - D: /m"},
+        {state(false, 0, "", false, true, false), "kuvo - browsing (fast forward) - D: /m"},
+        {state(true, 1, "A.MP3", false, false, false), "kuvo - ended with status 1 - D: /m"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::title_text("kuvo", "/m", c.state), c.title);
+}
+
+TEST(EndReason, TheLastLineWithText) {
     const struct {
         std::string tail;
         const char* line;
     } cases[] = {
-        {"\nWrong format of a stream.\n", "kuvo: ended with status 1: Wrong format of a stream."},
-        {"  00:03", "kuvo: ended with status 1: 00:03"},
-        {"VOL: 12\n\n   \n", "kuvo: ended with status 1: VOL: 12"},
-        {"", "kuvo: ended with status 1"},
-        {"\n \x07\n", "kuvo: ended with status 1"},
-        {"\x8f\xe0\xa8\xa2\xa5\xe2\r\n", "kuvo: ended with status 1: Привет"},  // code page 866
+        {"\nWrong format of a stream.\n", "Wrong format of a stream."},
+        {"  00:03", "00:03"},
+        {"VOL: 12\n\n   \n", "VOL: 12"},
+        {"", ""},
+        {"\n \x07\n", ""},
+        {"\x8f\xe0\xa8\xa2\xa5\xe2\r\n", "Привет"},  // code page 866
     };
-    for (const auto& c : cases) EXPECT_EQ(app::end_report("kuvo", 1, c.tail), c.line);
+    for (const auto& c : cases) EXPECT_EQ(app::last_console_line(c.tail), c.line) << c.tail;
+}
+
+TEST(EndReason, ToldFromWhatTheMachineSaw) {
+    const app::ProgramEnds player{0x02, "quit with the 1 key", "stream refused"};
+    const app::ProgramEnds bench{};
+    auto facts = [](int status, bool by_itself, const char* tail, uint8_t key, bool file_open) {
+        app::EndFacts f;
+        f.status = status;
+        f.by_itself = by_itself;
+        f.console_tail = tail;
+        f.key_port = key;
+        f.file_open = file_open;
+        return f;
+    };
+    app::EndFacts script_end = facts(0, false, "  00:03", 0x9C, true);
+    script_end.script_ended = true;
+    script_end.had_script = true;
+    app::EndFacts no_script = script_end;
+    no_script.had_script = false;
+    const struct {
+        const char* name;
+        app::EndFacts facts;
+        const app::ProgramEnds& ends;
+        const char* line;
+    } cases[] = {
+        // The 1 key quits even while a stream plays; its release never comes.
+        {"quit key", facts(1, true, "  00:03", 0x02, true), player, "kuvo: ended with status 1: quit with the 1 key"},
+        {"refused", facts(1, true, "\nWrong format of a stream.\n", 0x9C, true), player,
+         "kuvo: ended with status 1: stream refused: Wrong format of a stream."},
+        {"failed with no file open", facts(1, true, "No VGA\n", 0x00, false), player,
+         "kuvo: ended with status 1: No VGA"},
+        {"bench program", facts(0, true, "\x92\xa5\xe1\xe2 OK\r\n", 0x02, false), bench,
+         "RegPeek: ended with status 0: Тест OK"},
+        {"nothing said", facts(3, true, "", 0, false), bench, "RegPeek: ended with status 3"},
+        {"script ended", script_end, player, "kuvo: ended with status 0: the key script ended"},
+        {"no script", no_script, player,
+         "kuvo: ended with status 0: the program waits for a key and no key script gives one"},
+        {"stopped from outside", facts(0, false, "  00:03", 0x02, true), player, "kuvo: ended with status 0"},
+    };
+    for (const auto& c : cases) {
+        std::string program = &c.ends == &player ? "kuvo" : "RegPeek";
+        EXPECT_EQ(app::end_reason(c.facts, c.ends).line(program), c.line) << c.name;
+    }
+}
+
+TEST(EndOverlay, StateReasonWrappedAndTheWayOut) {
+    app::EndReason reason{1, "stream refused: Wrong format of a stream."};
+    EXPECT_EQ(app::end_lines("kuvo", reason),
+              (std::vector<std::string>{"kuvo ended with status 1", "stream refused: Wrong format of a stream.",
+                                        "Close the window or press Ctrl+F9 to leave."}));
+    // A long reason wraps at spaces within the box (68 columns); a word longer than that is cut.
+    reason.why = std::string(60, 'a') + " " + std::string(10, 'b') + " " + std::string(70, 'c') + " Привет";
+    auto lines = app::end_lines("kuvo", reason);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1], std::string(60, 'a'));
+    EXPECT_EQ(lines[2], std::string(10, 'b'));
+    EXPECT_EQ(lines[3], std::string(68, 'c'));
+    EXPECT_EQ(lines[4], "cc \x8f\xe0\xa8\xa2\xa5\xe2") << "in the glyphs' code page";
 }
 
 }  // namespace

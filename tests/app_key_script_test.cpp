@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"P1c@250000", "R1c@280000"}, 280'000},
         ParseCase{"CommentAfterAWait", "1s # to the end", {}, 1'000'000},
         ParseCase{"HashInsideAFileName", "shot:take#2.png", {"S:take#2.png@0"}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct ErrorCase {
     const char* name;
@@ -108,12 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"ReleaseWithoutAName", "-", "missing key name after \"-\" at step 1"},
                       ErrorCase{"ShotWithoutAFile", "shot:", "missing file name after \"shot:\" at step 1"},
                       ErrorCase{"DumpWithoutAFile", "Up dump:", "missing file name after \"dump:\" at step 2"},
-                      ErrorCase{"DotWithoutDigits", "1.s", "unknown key \"1.s\" at step 1"},
-                      ErrorCase{"UnknownUnit", "5x", "unknown key \"5x\" at step 1"},
-                      ErrorCase{"UnitsAreLowerCase", "2S", "unknown key \"2S\" at step 1"},
+                      ErrorCase{"DotWithoutDigits", "1.s", "bad duration \"1.s\" at step 1"},
+                      ErrorCase{"UnknownUnit", "5x", "bad duration \"5x\" at step 1"},
+                      ErrorCase{"UnknownUnitBeforeS", "Up 500xs", "bad duration \"500xs\" at step 2"},
+                      ErrorCase{"NoUnit", "500", "bad duration \"500\" at step 1"},
+                      ErrorCase{"UnitsAreLowerCase", "2S", "bad duration \"2S\" at step 1"},
+                      ErrorCase{"ADigitPressedIsAKey", "+12", "unknown key \"12\" at step 1"},
                       ErrorCase{"WaitTooLong", "99999999999999999999999s",
                                 "wait \"99999999999999999999999s\" too long at step 1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(KeyScriptLoad, ReadsScriptFromFile) {
     support::TempDir dir;

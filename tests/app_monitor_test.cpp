@@ -1,5 +1,5 @@
-// The board monitor's words for what it sees, and the watch that tells the
-// window title which file is playing.
+// The board monitor's words for what it sees, when its panel changes, and
+// the watch that tells the window title which file is playing.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -50,6 +50,75 @@ TEST(BoardMonitorText, StateFormatVolumeAndTransfers) {
         {{0, false, 200, 0}, "R SCI200 0x0000"},
     };
     for (const auto& c : transfers) EXPECT_EQ(BoardMonitor::transfer_text(c.t), c.text);
+}
+
+// The window shows the panel again only when update says it changed: an idle
+// board must settle to no change, and anything it shows must count.
+TEST(BoardMonitorFrames, ChangedOnlyWhenWhatItShowsChanges) {
+    BoardMonitor m("no board");
+    BoardStatus s;
+    s.fifo_capacity = 2048;
+    s.dreq = true;
+    const int quiet[2] = {0, 0};
+    EXPECT_TRUE(m.update(&s, quiet, 0.016, true, false)) << "the first frame";
+    EXPECT_FALSE(m.update(&s, quiet, 0.016, false, false)) << "nothing moved";
+    // The strip chart fills a column a frame, then scrolls the same columns.
+    int changed = 0;
+    for (int i = 0; i < BoardMonitor::chart_columns + 10; ++i) changed += m.update(&s, quiet, 0.016, true, false);
+    EXPECT_EQ(changed, BoardMonitor::chart_columns - 1) << "a full chart of one level is the same picture";
+
+    const struct {
+        const char* what;
+        void (*change)(BoardStatus&);
+    } changes[] = {
+        {"DREQ", [](BoardStatus& b) { b.dreq = false; }},
+        {"FIFO", [](BoardStatus& b) { b.fifo_level = 100; }},
+        {"decode time", [](BoardStatus& b) { b.decode_time = 3; }},
+        {"volume", [](BoardStatus& b) { b.vol = 0x1010; }},
+        {"an SCI transfer", [](BoardStatus& b) { b.sci_count = 1; b.sci_kept = 1; b.sci[0] = {5000, true, 11, 0x3039}; }},
+    };
+    for (const auto& c : changes) {
+        BoardStatus t = s;
+        c.change(t);
+        EXPECT_TRUE(m.update(&t, quiet, 0.016, false, false)) << c.what;
+        EXPECT_TRUE(m.update(&s, quiet, 0.016, false, false)) << c.what << " back";
+    }
+    const int loud[2] = {20000, 20000};
+    EXPECT_TRUE(m.update(&s, loud, 0.016, false, false)) << "the level meters";
+    EXPECT_TRUE(m.update(&s, quiet, 0.5, false, false)) << "the meters falling";
+    for (int i = 0; i < 200; ++i) m.update(&s, quiet, 0.1, false, false);
+    EXPECT_FALSE(m.update(&s, quiet, 0.1, false, false)) << "the meters at rest";
+    EXPECT_TRUE(m.update(&s, quiet, 0.016, false, true)) << "paused shows";
+    EXPECT_FALSE(m.update(&s, quiet, 0.016, false, true));
+    EXPECT_TRUE(m.update(&s, quiet, 0.016, false, false)) << "resumed shows";
+}
+
+TEST(BoardMonitorFrames, PausedInTheHeadingAndTheChartsLegend) {
+    // The words in their cells: each glyph cell of a row holds some lit pixels
+    // where text is, so a row is compared as the monitor's own canvas text.
+    BoardMonitor m("no board"), reference("no board");
+    BoardStatus s;
+    s.fifo_capacity = 2048;
+    const int quiet[2] = {0, 0};
+    m.update(&s, quiet, 0, false, true);
+    app::Canvas expected(BoardMonitor::width, 16, 1);
+    expected.text(8, 0, "BOARD MONITOR", 15, 1);
+    expected.text(BoardMonitor::width - 8 - 6 * 8, 0, "paused", 14, 1);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < BoardMonitor::width; ++x)
+            ASSERT_EQ(m.canvas().pixel(x, y), expected.pixel(x, y)) << "heading at " << x << "," << y;
+    // The legend under the chart names its two lines in their colours.
+    app::Canvas legend(BoardMonitor::width, 16, 0);
+    int x = legend.text(20, 0, "FIFO fill", 7, 0);
+    legend.text(x + 28, 0, "DREQ (up: wants data)", 7, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int px = 20; px < 300; ++px) {
+            uint8_t got = m.canvas().pixel(px, 128 + y), want = legend.pixel(px, y);
+            if (px >= x && px < x + 28) continue;  // the DREQ swatch
+            ASSERT_EQ(got, want) << "legend at " << px << "," << y;
+        }
+    EXPECT_EQ(m.canvas().pixel(10, 128 + 7), 2) << "the FIFO's swatch is the chart's green";
+    EXPECT_EQ(m.canvas().pixel(x + 18, 128 + 5), 14) << "DREQ's swatch is the chart's yellow";
 }
 
 TEST(StreamWatch, TheFileWhosePositionMovesIsPlaying) {

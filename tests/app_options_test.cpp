@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <string>
@@ -53,6 +54,11 @@ TEST(Options, HelpAndVersionEndAtOnceWithZero) {
         EXPECT_TRUE(r.err.empty()) << flag;
         EXPECT_NE(r.out.find("kuvo"), std::string::npos) << flag;
     }
+    // The version names the licence, as the package's copyright file does.
+    app::Options o;
+    std::string version = parse({"--version"}, &o).out;
+    EXPECT_THAT(version, testing::StartsWith("kuvo "));
+    EXPECT_THAT(version, testing::HasSubstr("\nLicense GPL-2.0-or-later: GNU GPL version 2 or later\n"));
 }
 
 // The help names every key a script may use, and the player's own keys and
@@ -180,8 +186,10 @@ TEST_P(UsageErrors, OneLineAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Process, UsageErrors,
     ::testing::Values(
-        UsageCase{"UnknownOption", {"--bogus"}, "--bogus"},
-        UsageCase{"StrayArgument", {"extra"}, "extra"},
+        UsageCase{"UnknownOption", {"--bogus"}, "RegPeek: unrecognised option '--bogus' (see --help)"},
+        UsageCase{"UnknownOptionWithAValue", {"--fast", "--bogus=3", "--what"}, "unrecognised option '--bogus=3'"},
+        UsageCase{"UnknownShortOption", {"-x"}, "unrecognised option '-x'"},
+        UsageCase{"StrayArgument", {"extra"}, "unexpected argument 'extra'"},
         UsageCase{"IoUsZero", {"--io-us", "0"}, "--io-us"},
         UsageCase{"IoUsNotANumber", {"--io-us", "many"}, "--io-us: \"many\" is not a number"},
         UsageCase{"IoUsNotWhole", {"--io-us", "2.5"}, "--io-us: \"2.5\" is not a whole number"},
@@ -201,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ScreenshotInAMissingDirectory", {"--screenshot", "no-such-dir/s.png"}, "no-such-dir/s.png"},
         UsageCase{"ConsoleDumpIsADirectory", {"--console-dump", "adir"}, "adir"},
         UsageCase{"ScriptShotInAMissingDirectory", {"--keys", "1s shot:no-such-dir/a.png"}, "no-such-dir/a.png"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(UsageErrors, NothingIsLeftBehind) {
     // A run refused at start-up creates none of the files it was given.

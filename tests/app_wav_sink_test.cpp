@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "app/audio_tap.h"
 #include "app/soxr_resampler.h"
 #include "app/wav_sink.h"
+#include "vpc/virtual_clock.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/wav.h"
@@ -119,6 +121,41 @@ TEST_F(WavFile, BackToTheFirstRatePassesThrough) {
     EXPECT_EQ(tail, c);
 }
 
+// libsoxr refusing to make a resampler: it happens only when it cannot get
+// memory, so a stand-in refuses.
+soxr* refuse(double, double, unsigned, const char** error, const soxr_io_spec*, const soxr_quality_spec*,
+             const soxr_runtime_spec*) {
+    *error = "out of memory";
+    return nullptr;
+}
+
+TEST_F(WavFile, ARateThatCannotBeResampledIsReportedAndTheRestKept) {
+    app::WavSink sink(file_, &refuse);
+    std::vector<int16_t> a = ramp(10, 0, 1), b = ramp(10, 500, 0), c = ramp(5, -7, 0);
+    sink.write(a.data(), 10, 48000);
+    sink.write(b.data(), 10, 24000);
+    sink.write(c.data(), 5, 48000);
+    sink.finish();
+    EXPECT_EQ(sink.error(),
+              "cannot resample the audio at 24000 Hz to the file's 48000 Hz (libsoxr: out of memory); "
+              "that audio is missing");
+    support::Wav w = close_and_read();
+    ASSERT_EQ(w.error, "");
+    EXPECT_EQ(w.rate, 48000u);
+    std::vector<int16_t> kept = a;
+    kept.insert(kept.end(), c.begin(), c.end());
+    EXPECT_EQ(w.samples, kept);
+}
+
+TEST_F(WavFile, ResamplingThatWorksReportsNothing) {
+    app::WavSink sink(file_);
+    std::vector<int16_t> a = ramp(100, 0, 1);
+    sink.write(a.data(), 100, 48000);
+    sink.write(a.data(), 100, 24000);
+    sink.finish();
+    EXPECT_EQ(sink.error(), "");
+}
+
 TEST(SoxrResampler, ChunkingDoesNotChangeTheOutput) {
     // The same input in one piece and in odd pieces gives the same frames,
     // as many as the rates say.
@@ -144,4 +181,87 @@ TEST(SoxrResampler, ChunkingDoesNotChangeTheOutput) {
     }
 }
 
+// A recording from the window follows virtual time from key to key: the
+// board's silence is zero samples at the recording's rate, its sound where
+// it played.
+TEST(AudioTapRecording, FollowsVirtualTimeSilenceIncluded) {
+    struct Step {
+        uint64_t at_us;
+        int frames;  // written then (0: the clock's advance only)
+        unsigned rate;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        uint64_t stop_us;
+        unsigned rate;    // the file's
+        int first_sound;  // the step that wrote the first sound; -1: none
+    } cases[] = {
+        {"silence only", {{500'000, 0, 0}, {1'000'000, 0, 0}}, 2'000'000, 44100, -1},
+        // A second of browsing, a tenth of a second of sound, then silence again.
+        {"browse, play, browse",
+         {{500'000, 0, 0}, {1'000'000, 0, 0}, {1'050'000, 2205, 44100}, {1'100'000, 2205, 44100},
+          {2'000'000, 0, 0}},
+         3'000'000, 44100, 2},
+        // The silence before the first sound is written at its rate.
+        {"first sound at 22.05 kHz", {{1'000'000, 0, 0}, {1'040'000, 1024, 22050}}, 1'500'000, 22050, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::TempDir dir;
+        std::string path = dir.path("rec.wav");
+        vpc::Clock clock;
+        app::AudioTap tap(nullptr);
+        tap.set_clock(&clock);
+        std::string error;
+        ASSERT_TRUE(tap.start_recording(path, 0, &error)) << error;
+        std::vector<int16_t> sound(2 * 4096, 1000);
+        for (const Step& step : c.steps) {
+            clock.advance(step.at_us - clock.now());
+            if (step.frames) tap.write(sound.data(), size_t(step.frames), step.rate);
+            tap.advance(step.at_us);
+        }
+        clock.advance(c.stop_us - clock.now());
+        ASSERT_TRUE(tap.stop_recording(c.stop_us, &error)) << error;
+        support::Wav wav = support::parse_wav(support::read_file(path));
+        ASSERT_EQ(wav.error, "");
+        EXPECT_EQ(wav.rate, c.rate);
+        EXPECT_NEAR(double(wav.frames()), double(c.stop_us) / 1e6 * c.rate, 2.0) << "the whole time from key to key";
+        size_t first = size_t(std::find_if(wav.samples.begin(), wav.samples.end(), [](int16_t v) { return v != 0; }) -
+                              wav.samples.begin());
+        if (c.first_sound < 0) {
+            EXPECT_EQ(first, wav.samples.size()) << "nothing but zeros";
+            continue;
+        }
+        // The samples of a write have just played: they end where they were written.
+        const Step& step = c.steps[size_t(c.first_sound)];
+        double played_from = double(step.at_us) / 1e6 - double(step.frames) / step.rate;
+        EXPECT_NEAR(double(first / 2), played_from * c.rate, 1.5);
+    }
+}
+
+TEST(AudioTapRecording, SoundInChunksGetsNoSilenceBetweenThem) {
+    // The board hands over a chunk every 23 ms while it plays: the recording
+    // is those samples, back to back, and nothing else.
+    support::TempDir dir;
+    std::string path = dir.path("rec.wav");
+    app::AudioTap tap(nullptr);
+    std::string error;
+    ASSERT_TRUE(tap.start_recording(path, 0, &error)) << error;
+    std::vector<int16_t> chunk = ramp(1024, 1, 1);
+    uint64_t t = 0;
+    for (int i = 0; i < 100; ++i) {
+        t += 1024 * 1'000'000ull / 44100;
+        tap.write(chunk.data(), 1024, 44100);
+        tap.advance(t);
+    }
+    ASSERT_TRUE(tap.stop_recording(t, &error)) << error;
+    support::Wav wav = support::parse_wav(support::read_file(path));
+    ASSERT_EQ(wav.error, "");
+    ASSERT_GE(wav.frames(), 102400u);
+    EXPECT_LE(wav.frames(), 102400u + 2);
+    for (size_t i = 0; i < 102400; ++i) ASSERT_EQ(wav.samples[2 * i], int16_t(i % 1024 + 1)) << "frame " << i;
+}
+
 }  // namespace
+

@@ -4,6 +4,7 @@
 // picture drawn here from the same fonts, and a run's end that stays on screen.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -176,8 +177,15 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     ASSERT_TRUE(run.hotkey("key alt+Return", "windowed"));
     ASSERT_TRUE(run.hotkey("key ctrl+F6", "recording " + cap + "/kuvo_000.wav"));
     EXPECT_EQ(run.title(), "kuvo - browsing, recording - D: " + d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(run.hotkey("key ctrl+F6", "saved " + cap + "/kuvo_000.wav"));
-    EXPECT_EQ(support::parse_wav(support::read_file(cap + "/kuvo_000.wav")).error, "");
+    // The board was silent: the recording is that silence, as long as it went on.
+    support::Wav silent = support::parse_wav(support::read_file(cap + "/kuvo_000.wav"));
+    EXPECT_EQ(silent.error, "");
+    EXPECT_EQ(silent.rate, 44100u);
+    // Half a second of wall time, virtual time a pace slice behind it at most.
+    EXPECT_GE(silent.frames(), 44100u / 4) << "silence recorded from key to key";
+    EXPECT_EQ(std::count(silent.samples.begin(), silent.samples.end(), 0), ptrdiff_t(silent.samples.size()));
 
     // None of it reached the program: its screen is as a headless run's with
     // the same keys.
@@ -199,9 +207,9 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     ASSERT_TRUE(run.hotkey("key ctrl+F3", "monitor shown"));
     // Rows of the panel beside the 640 pixels of the screen, drawn here.
     Picture expected = monitor_frame("playing", 10);
-    draw_text(expected, 8, 128, "MPEG 1 Layer III", 15, 0);
-    draw_text(expected, 8, 144, "128 kbit/s 44100 Hz stereo", 15, 0);
-    const std::pair<int, int> rows[] = {{0, 39}, {16, 7}, {128, 16}, {144, 26}, {464, 24}};  // y, characters
+    draw_text(expected, 8, 144, "MPEG 1 Layer III", 15, 0);
+    draw_text(expected, 8, 160, "128 kbit/s 44100 Hz stereo", 15, 0);
+    const std::pair<int, int> rows[] = {{0, 39}, {16, 7}, {144, 16}, {160, 26}, {464, 24}};  // y, characters
     std::string wrong;
     EXPECT_TRUE(wait_until(
         [&] {
@@ -236,6 +244,54 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     EXPECT_EQ(wav.error, "");
     EXPECT_EQ(wav.rate, 44100u);
     EXPECT_GT(wav.frames(), 10000u);
+}
+
+// The window keeps its size for what it shows through every toggle, and the
+// picture whole and in place: on an X server without a window manager
+// nothing answers a window's way back from full screen.
+TEST_F(WindowHotkeys, TheWindowKeepsItsSizeThroughEveryToggle) {
+    dir.file("d/A.MP3", "x");
+    WindowRun run(x, dir, {"--drive-d", dir.path("d"), "--port", "none"});
+    ASSERT_FALSE(run.window.empty()) << run.kuvo.err();
+    auto shows = [&](int width, const Picture& like) {
+        std::string wrong;
+        bool ok = wait_until(
+            [&] {
+                Picture now = run.grab();
+                if (now.width != width || now.height != 480) {
+                    wrong = std::to_string(now.width) + "x" + std::to_string(now.height);
+                    return false;
+                }
+                int n = differing(crop(now, 0, 0, 640, 480), crop(like, 0, 0, 640, 480));
+                wrong = std::to_string(n) + " pixels of the screen differ";
+                return n == 0;
+            },
+            5);
+        return ok ? std::string() : wrong;
+    };
+    Picture first;
+    ASSERT_TRUE(wait_until([&] { return (first = run.grab()).width == 640; }, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    first = run.grab();
+    const struct {
+        const char* keys;
+        const char* line;
+        int width;
+    } steps[] = {
+        {"key ctrl+F3", "monitor shown", 960},  {"key ctrl+F3", "monitor hidden", 640},
+        {"key alt+Return", "full screen", 0},   {"key alt+Return", "windowed", 640},
+        {"key ctrl+F3", "monitor shown", 960},  {"key alt+Return", "full screen", 0},
+        {"key ctrl+F3", "monitor hidden", 0},   {"key alt+Return", "windowed", 640},
+        {"key ctrl+F3", "monitor shown", 960},  {"key ctrl+F3", "monitor hidden", 640},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(run.hotkey(step.keys, step.line)) << step.line;
+        if (step.width) {
+            EXPECT_EQ(shows(step.width, first), "") << "after " << step.line;
+        }
+    }
+    run.key("key ctrl+F9");
+    EXPECT_EQ(run.kuvo.wait(20), 0) << run.kuvo.err();
 }
 
 // An idle window sleeps in long slices, waiting on its events: the pointer
@@ -283,7 +339,29 @@ TEST_F(WindowHotkeys, AnEndedRunStaysWithItsStatusUntilClosed) {
         EXPECT_TRUE(wait_until([&] { return run.title() == "kuvo - ended with status 1 - D: " + bad; }, 20))
             << run.title();
         EXPECT_EQ(run.kuvo.wait(1), -1) << "the window closed by itself";
-        EXPECT_EQ(run.kuvo.err(), "kuvo: ended with status 1: Wrong format of a stream.\n");
+        EXPECT_EQ(run.kuvo.err(), "kuvo: ended with status 1: stream refused: Wrong format of a stream.\n");
+
+        // The end is said over the program's last screen, in the window only:
+        // a screenshot is the program's screen as a headless run leaves it.
+        ASSERT_TRUE(run.hotkey("key ctrl+F5", "saved kuvo_000.png"));
+        support::TempDir headless;
+        auto h = support::run_process(support::bin("kuvo"),
+                                        {"--headless", "--port", "none", "--drive-d", bad, "--keys",
+                                         "300ms Right 300ms Enter", "--screenshot", "h.png"},
+                                        headless);
+        EXPECT_EQ(h.status, 1);
+        EXPECT_EQ(h.err, "kuvo: ended with status 1: stream refused: Wrong format of a stream.\n")
+            << "the same line without a window";
+        EXPECT_EQ(support::read_file(dir.path("kuvo_000.png")), support::read_file(headless.path("h.png")));
+        Picture shown = run.grab();
+        ASSERT_EQ(shown.width, 640);
+        Picture box{640, 16 * 5, std::vector<uint32_t>(640 * 16 * 5, rgb(4))};
+        draw_text(box, 48, 16, "kuvo ended with status 1", 14, 4);
+        draw_text(box, 48, 32, "stream refused: Wrong format of a stream.", 15, 4);
+        draw_text(box, 48, 48, "Close the window or press Ctrl+F9 to leave.", 11, 4);
+        // The box's rows of text, left of its frame's right edge, near the foot.
+        EXPECT_EQ(differing(crop(shown, 48, 480 - 7 * 16 + 16, 8 * 43, 48), crop(box, 48, 16, 8 * 43, 48)), 0)
+            << "the end's reason is not on the screen";
 
         // The monitor of a PC without a board says so, and nothing else.
         ASSERT_TRUE(run.hotkey("key ctrl+F3", "monitor shown"));
@@ -308,7 +386,7 @@ TEST_F(WindowHotkeys, AnEndedRunStaysWithItsStatusUntilClosed) {
         return a;
     }(), dir.root(), window_env(x));
     EXPECT_EQ(gone.wait(30), 1);
-    EXPECT_EQ(gone.err(), "kuvo: ended with status 1: Wrong format of a stream.\n");
+    EXPECT_EQ(gone.err(), "kuvo: ended with status 1: stream refused: Wrong format of a stream.\n");
 }
 
 }  // namespace

@@ -284,7 +284,11 @@ TEST(BoardVcd, ShowsTheChipSideOfATransfer) {
     uint64_t read_from = rig.machine->clock().now();
     EXPECT_EQ(RegPeek(REG_VOL), 0x3039);
     rig.finish();
-    Wave w = parse_vcd(rig.vcd.text());
+    // It names what wrote it, and no date, so that a run's file is the same every time.
+    std::string text = rig.vcd.text();
+    EXPECT_EQ(text.rfind("$version kuvo ", 0), 0u) << text.substr(0, 80);
+    EXPECT_EQ(text.find("$date"), std::string::npos);
+    Wave w = parse_vcd(text);
     for (const char* line : {"xRESET", "xCS", "SCK", "SI", "SO", "DCLK", "SDATA", "BSYNC", "DREQ"})
         ASSERT_TRUE(w.lines.count(line)) << line;
     EXPECT_EQ(w.at("xRESET", 0), '1');

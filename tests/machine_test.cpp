@@ -316,6 +316,7 @@ static_assert(LPT_DATA == vpc::port::lpt1_data && LPT_STATUS == vpc::port::lpt1_
 // A device that answers with its port's low byte plus a mark, and keeps what
 // it was given.
 struct Recorder {
+    explicit Recorder(uint8_t m) : mark(m) {}
     uint8_t mark;
     std::vector<std::pair<uint16_t, uint64_t>> reads;
     std::vector<std::pair<uint16_t, uint8_t>> writes;
@@ -328,7 +329,7 @@ struct Recorder {
 
 TEST(PortBus, EachPortGoesToTheDeviceRegisteredForIt) {
     vpc::PortBus bus;
-    Recorder pit{0x10}, pic{0x20};
+    Recorder pit(0x10), pic(0x20);
     bus.map({vpc::port::pit}, pit);
     bus.map({{vpc::port::pic1_command, vpc::port::pic1_command}, {vpc::port::pic1_data, vpc::port::pic1_data}}, pic);
     EXPECT_EQ(bus.read(0x40, 7), 0x50);
@@ -349,7 +350,7 @@ TEST(PortBus, EachPortGoesToTheDeviceRegisteredForIt) {
 
 TEST(PortBus, APortTakenOrARangeBackwardsIsRefused) {
     vpc::PortBus bus;
-    Recorder a{0}, b{0};
+    Recorder a(0), b(0);
     bus.map({{0x3C0, 0x3DF}}, a);
     for (vpc::port::Range r : {vpc::port::Range{0x3DF, 0x3E0}, vpc::port::Range{0x3B0, 0x3C0},
                                vpc::port::Range{0x3D0, 0x3D0}, vpc::port::Range{0x3E1, 0x3E0}}) {

@@ -235,6 +235,10 @@ TEST(VgaHardwarePorts, RegistersReadBackThroughTheirIndex) {
     crtc(*vga, 0x01, 0x00);
     EXPECT_EQ(vga->crtc(0x01), 0x4F);
     EXPECT_EQ(vga->port_in(0x3A0), 0xFF) << "nothing answers there";
+    // A 16-bit OUT: index, then data.
+    vga->port_out_word(0x3CE, 0x0305);
+    EXPECT_EQ(vga->graphics_controller(5), 0x03);
+    EXPECT_EQ(vga->port_in(0x3CE), 0x05);
 }
 
 TEST(VgaHardwarePorts, AttributeFlipFlopResetsOnStatusRead) {

@@ -57,6 +57,7 @@ Machine::Machine(const MachineConfig& config)
     bus_.map({{port::keyboard_data, port::keyboard_data}}, keyboard_);
     // As a PC starts: text mode 3, on the screen until graphics is on.
     bios_video_.boot();
+    vga_hardware_->set_clock(&clock_);
     vga_->show_hardware(vga_hardware_.get());
     if (board_) lpt_.plug(*board_);
     else if (is_real_port(config.port)) lpt_.plug(*config.real_port);

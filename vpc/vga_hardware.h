@@ -28,8 +28,14 @@ public:
     static bool supports_mode(uint8_t mode) { return mode == 0x03 || mode == 0x12; }
     uint8_t mode() const { return mode_; }
 
+    // Byte ports. A 16-bit OUT (index and data at once, as to 0x3C4, 0x3CE and
+    // 0x3D4) is two byte writes: port_out_word does them in order.
     uint8_t port_in(uint16_t port);
     void port_out(uint16_t port, uint8_t value);
+    void port_out_word(uint16_t port, uint16_t value) {
+        port_out(port, uint8_t(value));
+        port_out(uint16_t(port + 1), uint8_t(value >> 8));
+    }
 
     // offset = physical address - 0xA0000, 0..0x1FFFF. What lies outside the
     // window that the graphics controller maps reads 0xFF and ignores writes.

@@ -9,7 +9,7 @@ drive D shows it: hidden names, broken links and links into their own
 ancestors left out, links followed, long names under their short aliases,
 each directory in name order, file times those of the host files in local
 time. status: the script ends with the DOS program's exit status and hands
-its standard output on."""
+its standard output on. no_drive: a missing drive D is refused in words."""
 
 import argparse
 import os
@@ -129,7 +129,21 @@ def case_too_big(args, work):
     print("a 2.1 GB drive D is refused: %s" % result.stderr.strip())
 
 
+def case_no_drive(args, work):
+    # A drive D that is not there, or not a directory, is said in words before anything is built.
+    open(os.path.join(work, "plain"), "w").close()
+    for name, says in (("missing", "no such directory"), ("plain", "not a directory")):
+        drive_d = os.path.join(work, name)
+        result, _ = run_script(args, work, "REGPEEK", drive_d)
+        line = "dosbox.sh: %s: %s\n" % (drive_d, says)
+        if result.returncode != 2 or result.stderr != line:
+            raise Failure("drive D %s: status %d (expected 2), stderr %r (expected %r)"
+                          % (name, result.returncode, result.stderr, line))
+    print("a missing drive D and a file as drive D are refused in one line")
+
+
 CASES = {
+    "no_drive": case_no_drive,
     "floppy": lambda args, work: case_listing(args, work, TREE, "a 2.88 MB floppy image"),
     "hdd": lambda args, work: case_listing(args, work, TREE + [BIG], "FAT16 hard-disk image"),
     "status": case_status,

@@ -36,6 +36,11 @@ pid_t start_process(const std::string& executable, const std::vector<std::string
                     const std::string& dir, const std::vector<std::string>& env, unsigned timeout_s) {
     std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
     std::vector<std::string> argv_storage{executable};
+    bool own_drive_d = false;
+    for (const std::string& a : args) own_drive_d |= a == "--drive-d" || a.rfind("--drive-d=", 0) == 0;
+    // Only the player reads drive D; the bench programs refuse the option.
+    if (!own_drive_d && executable == bin("kuvo"))
+        argv_storage.insert(argv_storage.end(), {"--drive-d", KUVO_LIBRARY});
     argv_storage.insert(argv_storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argv_storage) argv.push_back(a.data());

@@ -20,6 +20,10 @@ struct ProcessResult {
     std::string err;  // standard error
 };
 
+// A built program runs on the test library (tests/fixtures/library) as drive
+// D unless `args` name a drive D of their own: what the tests check does not
+// move when the bundled library changes.
+//
 // Starts `executable` with `args` in `dir`, its working directory, with
 // extra environment settings ("NAME=value", or "NAME" alone to remove it):
 // stdin from /dev/null, stdout and stderr to `dir`/.stdout and .stderr,

@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "vpc/invariant.h"
+
 namespace vpc::vs1001 {
 
 DecodeWorker::DecodeWorker(AudioSink* sink) : out_(sink) { thread_ = std::thread([this] { run(); }); }
@@ -20,6 +22,8 @@ void DecodeWorker::put(Kind kind, uint32_t a, uint64_t b, uint64_t c, int code) 
 }
 
 void DecodeWorker::fed(const uint8_t* data, size_t count) {
+    // The record's count and the worker's buffer hold at most this.
+    KUVO_ASSERT(count <= UINT16_MAX);
     Record r{Kind::feed, 0, uint16_t(count), 0, 0, 0};
     queue_.put(&r, sizeof r, data, count);
 }

@@ -2,6 +2,10 @@
 
 #include <inttypes.h>
 
+#ifndef KUVO_VERSION
+#define KUVO_VERSION "unknown"
+#endif
+
 namespace vpc::vs1001 {
 namespace {
 const char* const names[vcd_line_count] = {"xRESET", "xCS", "SCK", "SI", "SO",
@@ -10,7 +14,7 @@ char id(int line) { return char('!' + line); }
 }  // namespace
 
 VcdWriter::VcdWriter(FILE* file, const char (&initial)[vcd_line_count]) : file_(file) {
-    fprintf(file_, "$timescale 1 us $end\n$scope module vs1001 $end\n");
+    fprintf(file_, "$version kuvo " KUVO_VERSION " $end\n$timescale 1 us $end\n$scope module vs1001 $end\n");
     for (int i = 0; i < vcd_line_count; ++i) fprintf(file_, "$var wire 1 %c %s $end\n", id(i), names[i]);
     fprintf(file_, "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n");
     for (int i = 0; i < vcd_line_count; ++i) {

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# dosrun, KUVO.COM itself on the virtual PC's CPU, side by side with DOSBox:
+#   1. idle in the browser in a window (Xvfb), at the default speed: the share
+#      of a core dosrun takes against DOSBox (core=normal, the same cycles)
+#      running the same KUVO.COM on the same drive D. Target: no more than
+#      DOSBox; aim: half of it.
+#   2. playback headless in fast mode: KUVO.COM playing a 3-minute 128 kbit/s
+#      file, virtual seconds per host second, at the default speed (target
+#      >= 3x realtime) and with --cycles max (target >= 5x).
+#   3. realtime in a window: a 320 kbit/s 48 kHz file plays through with no
+#      underrun in the board's log, and the run keeps to the wall clock.
+# Usage: bench/dosrun.sh [build-dir] [idle-seconds]
+set -euo pipefail
+source "$(dirname "$0")/common.sh" "${1:-build-release}"
+seconds=${2:-20}
+dosrun=$(realpath "$build/bin/dosrun")
+com=$(realpath "$build/dos/KUVO.COM")
+cycles=26800
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+# share PID: per cent of one core over $seconds, from 3 s after the start.
+share() {
+  sleep 3
+  local c0 t0 c1 t1
+  c0=$(cpu_ns "$1"); t0=$(date +%s.%N)
+  sleep "$seconds"
+  c1=$(cpu_ns "$1"); t1=$(date +%s.%N)
+  echo "100 * ($c1 - $c0) / 1000000000 / ($t1 - $t0)" | bc -l
+}
+
+make_mp3 5 128 TUNE.MP3
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 3>"$work/display" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
+display=":$(head -1 "$work/display")"
+
+# 1. Idle in the browser.
+env DISPLAY="$display" SDL_AUDIODRIVER=dummy "$dosrun" --drive-d "$work/d" "$com" >/dev/null 2>&1 &
+pid=$!
+ours=$(share "$pid")
+kill "$pid"; wait "$pid" 2>/dev/null || true
+if command -v dosbox >/dev/null; then
+  mkdir -p "$work/c" && cp "$com" "$work/c/"
+  cat >"$work/dosbox.conf" <<CONF
+[sdl]
+output=surface
+[cpu]
+core=normal
+cputype=auto
+cycles=fixed $cycles
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[autoexec]
+mount c "$work/c"
+mount d "$work/d"
+c:
+KUVO
+CONF
+  env DISPLAY="$display" SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" >/dev/null 2>&1 &
+  pid=$!
+  theirs=$(share "$pid")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  printf 'idle browser, window:  dosrun %.1f %% of a core, DOSBox %.1f %% at cycles=%d (target: no more than DOSBox, aim %.1f %%)\n' \
+    "$ours" "$theirs" "$cycles" "$(echo "$theirs / 2" | bc -l)"
+else
+  printf 'idle browser, window:  dosrun %.1f %% of a core (DOSBox not installed: no reference)\n' "$ours"
+fi
+
+# 2. Playback, headless, fast: virtual seconds per host second.
+make_mp3 180 128 LONG.MP3
+play() {
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$dosrun" --headless --fast --drive-d "$work/d" --board-log "$work/play.log" "$@" \
+    --keys "1s Right Enter 182s" "$com" >/dev/null
+  t1=$(date +%s.%N)
+  echo "183 / ($t1 - $t0)" | bc -l
+}
+printf 'playback, fast:        %.1fx realtime at --cycles %d (target >= 3x), ' "$(play)" "$cycles"
+printf '%.1fx at --cycles max (target >= 5x)\n' "$(play --cycles max)"
+
+# 3. Realtime in a window: 320 kbit/s at 48 kHz, 30 s.
+sox -n -r 48000 -c 2 "$work/piece.wav" synth 30 pluck 220 pluck 330 tremolo 3 40 gain -6
+lame --quiet --cbr -b 320 "$work/piece.wav" "$work/d/HIGH.MP3" && rm "$work/piece.wav"
+rm -f "$work/d/LONG.MP3"
+t0=$(date +%s.%N)
+env DISPLAY="$display" SDL_AUDIODRIVER=dummy "$dosrun" --exit-on-end --realtime --drive-d "$work/d" \
+  --board-log "$work/rt.log" --keys "1s Right Enter 32s 1" "$com" >/dev/null 2>&1 || true
+t1=$(date +%s.%N)
+underruns=$(grep -c underrun "$work/rt.log" || true)
+frames=$(grep -c "sdi " "$work/rt.log" || true)
+printf 'realtime, window:      320 kbit/s 48 kHz for 30 s: %d underruns (target 0), %.1f s of wall time for 33 s of virtual time\n' \
+  "$underruns" "$(echo "$t1 - $t0" | bc -l)"
