@@ -253,8 +253,10 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
         result.err = one_line(e.what()) + " (see --help)";
         return result;
     }
+    // dosrun: what follows the program is the program's own command line.
     std::vector<std::string> extra = cli.remaining();
-    if (!extra.empty()) {
+    if (dos) o.program_args = extra;
+    if (!extra.empty() && !dos) {
         const std::string& first = extra.front();
         bool option = first.size() > 1 && first[0] == '-';
         result.status = 2;
@@ -273,7 +275,6 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
     }
     if (dos) {
         o.cycles = cycles == "max" ? 0 : uint32_t(strtoul(cycles.c_str(), nullptr, 10));
-        o.program_args = cli.remaining();
     }
     if (o.realtime && o.fast) {
         result.status = 2;

@@ -16,7 +16,7 @@ seconds=${2:-20}
 dosrun=$(realpath "$build/bin/dosrun")
 com=$(realpath "$build/dos/KUVO.COM")
 cycles=26800
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 # share PID: per cent of one core over $seconds, from 3 s after the start.
 share() {
   sleep 3
