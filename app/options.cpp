@@ -188,8 +188,8 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
                        "Writable host directory shown as drive C (default: a fresh temporary one, removed at the end)")
             ->type_name("DIR");
         cli.add_option("--cycles", cycles,
-                       "CPU speed in instructions per millisecond, or max: instructions take no time (default: 26800, "
-                       "a 486DX2-66)")
+                       "CPU speed in instructions per millisecond, or max: instructions take no time (default: 80000, "
+                       "a Pentium-class PC)")
             ->type_name("N|max")
             ->check(CLI::Validator(check_cycles, ""));
         cli.add_option("program", o.program, "The DOS program, a .COM or .EXE file")->type_name("PROGRAM");

@@ -32,7 +32,7 @@ struct Options {
     // dosrun only: the DOS program and its arguments, the CPU's speed, drive C.
     std::string program;
     std::vector<std::string> program_args;
-    uint32_t cycles = 26800;        // instructions per millisecond; 0: "max"
+    uint32_t cycles = 80000;        // instructions per millisecond (dosvm's default); 0: "max"
     std::string drive_c;            // empty: a fresh temporary directory
 };
 

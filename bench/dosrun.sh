@@ -15,7 +15,7 @@ source "$(dirname "$0")/common.sh" "${1:-build-release}"
 seconds=${2:-20}
 dosrun=$(realpath "$build/bin/dosrun")
 com=$(realpath "$build/dos/KUVO.COM")
-cycles=26800
+cycles=80000
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 # share PID: per cent of one core over $seconds, from 3 s after the start.
 share() {

@@ -18,15 +18,19 @@ class Machine;
 
 namespace dosvm {
 
+// The default speed, a Pentium-class PC as DOSBox counts cycles: the least
+// (in steps of 10000) at which KUVO.COM feeds a 320 kbit/s 48 kHz stream
+// without an underrun, each byte being eighteen port writes of 1 us and some
+// 400 instructions. At a 486DX2-66's 26800 it underruns at every frame.
+constexpr uint32_t default_cycles_per_ms = 80000;
+
 struct DosRunConfig {
     std::string program;             // host path of the .COM or .EXE
     std::vector<std::string> args;   // its command tail, joined by spaces
-    uint32_t cycles_per_ms = 26800;  // 0: instructions take no time ("max")
+    uint32_t cycles_per_ms = default_cycles_per_ms;  // 0: instructions take no time ("max")
     std::string drive_c;             // host directory for drive C (writable)
 };
 
-// The default speed: a 486DX2-66 as DOSBox counts it.
-constexpr uint32_t default_cycles_per_ms = 26800;
 
 // Runs the program to its end: its exit status. Throws RunError (one line)
 // when it cannot load or asks for a service that is not modelled; what the

@@ -249,7 +249,7 @@ TEST(Options, DosrunTakesTheProgramAndItsCommandLine) {
         uint32_t cycles;
     };
     const Case cases[] = {
-        {{"PROG.COM"}, true, "PROG.COM", {}, 26800},
+        {{"PROG.COM"}, true, "PROG.COM", {}, 80000},
         {{"--cycles", "max", "--headless", "P.EXE", "/A", "--headless", "x"}, true, "P.EXE", {"/A", "--headless", "x"}, 0},
         {{"--cycles", "3000", "P.COM"}, true, "P.COM", {}, 3000},
         {{"--cycles", "99", "P.COM"}, false, "", {}, 0},

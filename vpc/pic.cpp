@@ -57,7 +57,7 @@ void Pic::write(uint16_t port, uint8_t value, uint64_t) {
     switch (init_step_) {
     case 2:
         base_ = value & 0xF8;
-        init_step_ = 3;  // ICW3 follows only for cascaded controllers; a PC XT has none
+        // ICW3 follows only for cascaded controllers, and this one stands alone.
         init_step_ = icw4_ ? 4 : 0;
         return;
     case 4:

@@ -15,6 +15,7 @@ outputs the session names compared:
   tone    the audio's samples over the shorter run (the sine test ends by a
           delay loop on the PIT, a few microseconds apart)
   stdout  what the program wrote to standard output
+  no_underrun  neither board's log has an underrun
 and always the exit status.
 
   compare_test.py ... SESSION          passes when every output is the same
@@ -76,6 +77,10 @@ SESSIONS = {
     "kuvo_quit": dict(
         program="KUVO", host="kuvo", compare=["stdout"],
         steps=[SETTLE] + keys("Right", "Enter") + ["1s", "1", SETTLE]),
+    # At the default speed the CPU feeds 320 kbit/s at 48 kHz with time to spare.
+    "kuvo_play_320": dict(
+        program="KUVO", host="kuvo", compare=["shots", "sci", "sdi", "wav", "no_underrun"], drive="320",
+        steps=[SETTLE] + keys("Right", "Enter") + ["3s"] + shot("after")),
     "kuvo_refused": dict(
         program="KUVO", host="kuvo", compare=["stdout", "sci"], drive="refused",
         steps=[SETTLE] + keys("Enter") + [SETTLE]),
@@ -159,6 +164,12 @@ def compare(session, dos, host, dos_files, host_files, dos_out, host_out):
             a, b = sci_writes(dos_files["log"]), sci_writes(host_files["log"])
             if a != b:
                 problems.append("SCI writes differ: dosrun %s, host %s" % (a, b))
+        elif what == "no_underrun":
+            for label, files in (("dosrun", dos_files), ("host", host_files)):
+                with open(files["log"]) as f:
+                    underruns = sum(1 for line in f if " underrun " in line)
+                if underruns:
+                    problems.append("%s: %d underruns" % (label, underruns))
         elif what == "wav":
             if open(dos_files["wav"], "rb").read() != open(host_files["wav"], "rb").read():
                 problems.append("WAVs differ (%d and %d bytes)" % (
@@ -181,7 +192,12 @@ def compare(session, dos, host, dos_files, host_files, dos_out, host_out):
     return problems
 
 
-def drive(kind, library, work):
+def drive(kind, library, fixtures, work):
+    if kind == "320":
+        d = os.path.join(work, "320")
+        os.makedirs(d)
+        shutil.copy(os.path.join(fixtures, "stereo-48k-320.mp3"), os.path.join(d, "S320.MP3"))
+        return d
     if kind == "refused":
         d = os.path.join(work, "refused")
         os.makedirs(d)
@@ -197,6 +213,7 @@ def main():
     parser.add_argument("--bin-dir", required=True, help="the host programs")
     parser.add_argument("--dos-dir", required=True, help="the .COM files")
     parser.add_argument("--library", required=True, help="drive D: a copy of the bundled samples")
+    parser.add_argument("--fixtures", required=True, help="tests/fixtures")
     parser.add_argument("--expect-differ", action="store_true")
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("session", choices=sorted(SESSIONS))
@@ -204,7 +221,7 @@ def main():
     session = SESSIONS[args.session]
     work = tempfile.mkdtemp(prefix="dosrun-compare-")
     try:
-        d = drive(session.get("drive"), args.library, work)
+        d = drive(session.get("drive"), args.library, args.fixtures, work)
         common = ["--headless", "--drive-d", d]
         steps = session.get("steps")
         dos_out, host_out = os.path.join(work, "dos"), os.path.join(work, "host")

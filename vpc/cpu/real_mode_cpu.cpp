@@ -1,6 +1,5 @@
 #include "vpc/cpu/real_mode_cpu.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unicorn/unicorn.h>

@@ -40,7 +40,7 @@ public:
         failed,     // the library refused to go on (error() says why)
     };
 
-    // False (and `error`) when the library cannot be opened.
+    // Null (and `error`) when the library cannot be opened or refuses the memory map.
     static std::unique_ptr<RealModeCpu> create(const CpuHandlers& handlers, const char** error);
     ~RealModeCpu();
     RealModeCpu(const RealModeCpu&) = delete;
@@ -54,7 +54,7 @@ public:
     Stop run(uint64_t budget);
     // From a handler: the run ends before the next instruction.
     void stop();
-    // Instructions run so far; inside a handler, those before the current one.
+    // Instructions run so far; inside a handler, the current one included.
     uint64_t instructions() const { return executed_; }
     const char* error() const { return error_; }
 
