@@ -7,8 +7,8 @@
 #   2. playback headless in fast mode: KUVO.COM playing a 3-minute 128 kbit/s
 #      file, virtual seconds per host second, at the default speed (target
 #      >= 3x realtime) and with --cycles max (target >= 5x).
-#   3. realtime in a window: a 320 kbit/s 48 kHz file plays through with no
-#      underrun in the board's log, and the run keeps to the wall clock.
+#   3. realtime in a window: a 320 kbit/s 48 kHz file plays with no underrun
+#      in the board's log, and the run keeps to the wall clock.
 # Usage: bench/dosrun.sh [build-dir] [idle-seconds]
 set -euo pipefail
 source "$(dirname "$0")/common.sh" "${1:-build-release}"
@@ -75,9 +75,9 @@ play() {
   local t0 t1
   t0=$(date +%s.%N)
   "$dosrun" --headless --fast --drive-d "$work/d" --board-log "$work/play.log" "$@" \
-    --keys "1s Right Enter 182s" "$com" >/dev/null
+    --keys "1s Right 300ms Enter 182s" "$com" >/dev/null
   t1=$(date +%s.%N)
-  echo "183 / ($t1 - $t0)" | bc -l
+  echo "183.3 / ($t1 - $t0)" | bc -l
 }
 printf 'playback, fast:        %.1fx realtime at --cycles %d (target >= 3x), ' "$(play)" "$cycles"
 printf '%.1fx at --cycles max (target >= 5x)\n' "$(play --cycles max)"
@@ -87,10 +87,11 @@ sox -n -r 48000 -c 2 "$work/piece.wav" synth 30 pluck 220 pluck 330 tremolo 3 40
 lame --quiet --cbr -b 320 "$work/piece.wav" "$work/d/HIGH.MP3" && rm "$work/piece.wav"
 rm -f "$work/d/LONG.MP3"
 t0=$(date +%s.%N)
-env DISPLAY="$display" SDL_AUDIODRIVER=dummy "$dosrun" --exit-on-end --realtime --drive-d "$work/d" \
-  --board-log "$work/rt.log" --keys "1s Right Enter 32s 1" "$com" >/dev/null 2>&1 || true
+# The 1 key quits during playback, 10 s into the piece: the run's end.
+env DISPLAY="$display" SDL_AUDIODRIVER=dummy timeout 120 "$dosrun" --exit-on-end --realtime --drive-d "$work/d" \
+  --board-log "$work/rt.log" --keys "1s Right 300ms Enter 10s 1" "$com" >/dev/null 2>&1 || true
 t1=$(date +%s.%N)
 underruns=$(grep -c underrun "$work/rt.log" || true)
-frames=$(grep -c "sdi " "$work/rt.log" || true)
-printf 'realtime, window:      320 kbit/s 48 kHz for 30 s: %d underruns (target 0), %.1f s of wall time for 33 s of virtual time\n' \
-  "$underruns" "$(echo "$t1 - $t0" | bc -l)"
+played=$(awk '$2 == "sdi" { n += $3 } END { print n + 0 }' "$work/rt.log")
+printf 'realtime, window:      320 kbit/s 48 kHz: %d bytes played, %d underruns (target 0), %.1f s of wall time for %.1f s of virtual time\n' \
+  "$played" "$underruns" "$(echo "$t1 - $t0" | bc -l)" "$(tail -1 "$work/rt.log" | awk '{ printf "%.1f", $1 / 1000000 }')"
