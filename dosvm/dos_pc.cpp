@@ -49,6 +49,14 @@ struct VgaPorts {
     void write(uint16_t port, uint8_t value, uint64_t) { vga->port_out(port, value); }
 };
 
+// The keyboard controller's status port: a byte from the keyboard is always
+// there to read (the data port holds the last one), the controller is ready
+// for a command, the self test passed; commands are taken and do nothing.
+struct KeyboardStatus {
+    uint8_t read(uint16_t, uint64_t) { return 0x15; }
+    void write(uint16_t, uint8_t, uint64_t) {}
+};
+
 uint8_t bda_read(void* context, uint16_t offset) {
     return static_cast<uint8_t*>(context)[0x400 + (offset & 0xFF)];
 }
@@ -175,6 +183,7 @@ private:
     GuestMemory mem_;
     vpc::VgaHardware& vga_;
     VgaPorts vga_ports_;
+    KeyboardStatus keyboard_status_;
     vpc::Pit pit_;
     vpc::Pic pic_;
     KeyboardBios keyboard_;
@@ -220,6 +229,7 @@ DosPc::DosPc(vpc::Machine& machine, const DosRunConfig& config)
     machine_.map_ports({vpc::port::pit}, pit_);
     machine_.map_ports({vpc::port::pic1}, pic_);
     machine_.map_ports({vpc::port::vga}, vga_ports_);
+    machine_.map_ports({{vpc::port::keyboard_status, vpc::port::keyboard_status}}, keyboard_status_);
     machine_.move_bios_data(vpc::BiosDataArea{&bda_read, &bda_write, mem_.bytes});
     install_bios(mem_);
     keyboard_seen_ = machine_.keyboard().sent();
