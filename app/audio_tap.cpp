@@ -31,12 +31,12 @@ void AudioTap::finish() {
 
 bool AudioTap::start_recording(const std::string& path, std::string* error) {
     if (!stop_recording(error)) return false;
-    file_ = fopen(path.c_str(), "wb");
+    file_ = fopen(path.c_str(), "w+b");
     if (!file_) {
         *error = "cannot create " + path + ": " + strerror(errno);
         return false;
     }
-    wav_ = std::make_unique<WavSink>(file_);
+    wav_ = std::make_unique<WavSink>(file_, true);
     path_ = path;
     return true;
 }
@@ -44,9 +44,10 @@ bool AudioTap::start_recording(const std::string& path, std::string* error) {
 bool AudioTap::stop_recording(std::string* error) {
     if (!file_) return true;
     wav_->finish();
+    int err = wav_->write_error();
     wav_.reset();
-    bool ok = !ferror(file_);
-    int err = ok ? 0 : EIO;
+    if (!err && ferror(file_)) err = EIO;
+    bool ok = err == 0;
     if (fclose(file_) != 0 && ok) {
         ok = false;
         err = errno;

@@ -55,6 +55,11 @@ private:
     void warn(const std::string& message) { fprintf(stderr, "%s: %s\n", program_.name, message.c_str()); }
     int run_entry();
     void write_final_outputs(vpc::Machine& machine);
+    bool writes_to_stdout(const KeyScript& script) const;
+    void fail(const std::string& error) {
+        // The first failure is the one to tell; later ones often follow from it.
+        if (failure_.empty()) failure_ = error;
+    }
 
     const Program& program_;
     const Options& options_;
@@ -113,7 +118,7 @@ int Harness::go() {
     std::unique_ptr<vpc::AudioSink> audio;
     SdlAudioSink* device = nullptr;
     if (wav_file) {
-        audio = std::make_unique<WavSink>(wav_file);
+        audio = std::make_unique<WavSink>(wav_file, logs_[4]->seekable());
     } else if (!options_.headless) {
         std::unique_ptr<SdlAudioSink> opened = SdlAudioSink::open(&error);
         device = opened.get();
@@ -158,7 +163,8 @@ int Harness::go() {
     config.sdi_dump = streams[2];
     config.vcd = streams[3];
     config.audio = tap ? static_cast<vpc::AudioSink*>(tap.get()) : audio.get();
-    config.text_out = stdout;
+    // An output on standard output (-) has it to itself; the program's text goes beside it.
+    config.text_out = writes_to_stdout(script) ? stderr : stdout;
     config.cp866_raw = options_.cp866;
 
     int status;
@@ -191,9 +197,12 @@ int Harness::go() {
     audio.reset();
     bool lost = false;
     for (auto& log : logs_) {
-        if (log && !log->commit(&error)) {
+        std::string moved;
+        if (log && !log->commit(&error, &moved)) {
             warn(error);
             lost = true;
+        } else if (!moved.empty()) {
+            warn(log->what() + " " + log->path() + " is at " + moved + ": its directory moved during the run");
         }
     }
     return lost ? 2 : status;
@@ -211,7 +220,7 @@ int Harness::run_entry() {
         return 0;
     } catch (const RunFailure& e) {
         // The run ends here, but what it logged so far is still written out.
-        failure_ = e.message;
+        fail(e.message);
         return 2;
     }
 }
@@ -222,9 +231,20 @@ void Harness::write_final_outputs(vpc::Machine& machine) {
     machine.finish();
     std::string error;
     if (!options_.screenshot.empty() && !write_screenshot(machine.vga(), options_.screenshot, &error))
-        failure_ = error;
+        fail(error);
     if (!options_.console_dump.empty() && !write_console_dump(machine.vga(), options_.console_dump, &error))
-        failure_ = error;
+        fail(error);
+}
+
+bool Harness::writes_to_stdout(const KeyScript& script) const {
+    for (const std::string* path : {&options_.wire, &options_.board_log, &options_.sdi_dump, &options_.vcd,
+                                    &options_.wav, &options_.screenshot, &options_.console_dump})
+        if (!path->empty() && named_descriptor(*path) == 1) return true;
+    for (const KeyAction& action : script.actions)
+        if ((action.kind == KeyAction::Kind::Shot || action.kind == KeyAction::Kind::Dump) &&
+            named_descriptor(action.file) == 1)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -243,6 +263,8 @@ int run(const Program& program, int argc, char** argv) {
         return harness.go();
     } catch (const Failure& e) {
         fprintf(stderr, "%s: %s\n", program.name, e.message.c_str());
+        // Stopped while waiting at the start (a FIFO's reader): ended as the signal ends a run.
+        if (stop_requested()) return StopOnSignal::exit_status(stop_requested());
     } catch (const std::exception& e) {
         fprintf(stderr, "%s: %s\n", program.name, e.what());
     }

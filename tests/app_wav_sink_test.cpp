@@ -24,7 +24,7 @@ std::vector<int16_t> ramp(int count, int start, int step) {
 
 class WavFile : public ::testing::Test {
 protected:
-    WavFile() : path_(dir_.path("out.wav")), file_(fopen(path_.c_str(), "wb")) {}
+    WavFile() : path_(dir_.path("out.wav")), file_(fopen(path_.c_str(), "w+b")) {}
     ~WavFile() override {
         if (file_) fclose(file_);
     }
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(WavFile, HeaderAndSizesAfterFinish) {
-    app::WavSink sink(file_);
+    app::WavSink sink(file_, true);
     std::vector<int16_t> a = ramp(1000, 0, 7), b = ramp(501, 100, -3);
     sink.write(a.data(), 1000, 32000);
     sink.write(b.data(), 501, 32000);
@@ -61,7 +61,7 @@ TEST_F(WavFile, HeaderAndSizesAfterFinish) {
 }
 
 TEST_F(WavFile, NoAudioStillAValidFile) {
-    app::WavSink sink(file_);
+    app::WavSink sink(file_, true);
     sink.write(nullptr, 0, 22050);  // an empty write fixes no rate
     sink.finish();
     support::Wav w = close_and_read();
@@ -82,7 +82,7 @@ std::vector<int16_t> sine(int count, double hz, unsigned rate, double amplitude 
 }
 
 TEST_F(WavFile, LaterRateIsResampledToTheFirst) {
-    app::WavSink sink(file_);
+    app::WavSink sink(file_, true);
     // A tenth of a second at 44.1 kHz, then 1 kHz for a tenth of a second at
     // half the rate: the file goes on with the same tone at its own rate.
     std::vector<int16_t> first = ramp(100, 0, 10), second = sine(2205, 1000, 22050);
@@ -105,7 +105,7 @@ TEST_F(WavFile, LaterRateIsResampledToTheFirst) {
 }
 
 TEST_F(WavFile, BackToTheFirstRatePassesThrough) {
-    app::WavSink sink(file_);
+    app::WavSink sink(file_, true);
     std::vector<int16_t> a = ramp(10, 0, 1), b = ramp(10, 500, 0), c = ramp(5, -7, 0);
     sink.write(a.data(), 10, 48000);
     sink.write(b.data(), 10, 24000);

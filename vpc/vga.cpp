@@ -148,6 +148,8 @@ bool write_palette_png(FILE* file, const uint8_t* pixels, int width, int height)
 
 }  // namespace
 
+bool Vga::write_png(FILE* file) const { return write_palette_png(file, pixels_, width, height); }
+
 bool Vga::write_png(const std::string& path) const {
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) return false;

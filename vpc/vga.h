@@ -2,6 +2,7 @@
 // pixels, code page 866) drawn on it. Graphics operations are a BGI subset:
 // rectangles are inclusive, text sets glyph pixels only.
 #pragma once
+#include <stdio.h>
 #include <stdint.h>
 #include <string>
 
@@ -44,6 +45,8 @@ public:
     std::string console_text() const;
     // 640x480 palette PNG in the 16 VGA colours; false (and errno) on failure.
     bool write_png(const std::string& path) const;
+    // The same into an open stream, which stays open (unflushed errors stay in it).
+    bool write_png(FILE* file) const;
 
 private:
     struct Screen;  // the drawing surface and console target over pixels_ and cells_
