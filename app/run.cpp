@@ -1,4 +1,6 @@
 #include "app/run.h"
+#include <errno.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <exception>
@@ -189,22 +191,26 @@ int Harness::go() {
     if (!failure_.empty()) {
         warn(failure_);
         status = 2;
-    } else if (stop_on_signal_.caught()) {
-        status = StopOnSignal::exit_status(stop_on_signal_.caught());
     }
     window.reset();
     tap.reset();
     audio.reset();
+    int signal = stop_on_signal_.caught();
     bool lost = false;
     for (auto& log : logs_) {
         std::string moved;
-        if (log && !log->commit(&error, &moved)) {
-            warn(error);
+        if (!log) continue;
+        // The reader of a pipe that left asked for nothing more: no loss to tell.
+        bool reader_left = signal == SIGPIPE;
+        if (!log->commit(&error, &moved)) {
+            if (!(reader_left && log->write_error() == EPIPE)) warn(error);
             lost = true;
         } else if (!moved.empty()) {
             warn(log->what() + " " + log->path() + " is at " + moved + ": its directory moved during the run");
         }
     }
+    // A run a signal ended says so, whatever it could not finish.
+    if (signal) return StopOnSignal::exit_status(signal);
     return lost ? 2 : status;
 }
 

@@ -65,25 +65,33 @@ TEST_F(OutputClash, OutputsMustNotShareAFileWithAnInputOrEachOther) {
         std::vector<app::NamedPath> outputs;
         std::string says;  // empty: no clash
     } cases[] = {
-        {{{"--sdi-dump", p("d/SONG.MP3")}}, "--sdi-dump " + p("d/SONG.MP3") + " would overwrite " + p("d/SONG.MP3") + " on drive D"},
-        {{{"--wav", p("d/sub/deep/TRACK.MP3")}}, "would overwrite " + p("d/sub/deep/TRACK.MP3")},
-        {{{"--wav", p("outside/X.MP3")}}, "would overwrite " + p("d/lib/X.MP3")},
-        {{{"--wav", p("outside/FAV.MP3")}}, "would overwrite " + p("d/FAV.MP3")},
-        {{{"--wav", p("hard.mp3")}}, "would overwrite " + p("d/SONG.MP3")},
-        {{{"--wav", p("to-song")}}, "would overwrite " + p("d/SONG.MP3")},
+        // Anything whose resolved path lies on drive D, there already or not,
+        // reached straight or through links; decided without looking at the drive.
+        {{{"--sdi-dump", p("d/SONG.MP3")}}, "--sdi-dump " + p("d/SONG.MP3") + " is on drive D (" + p("d") + ")"},
+        {{{"--wav", p("d/sub/deep/TRACK.MP3")}}, "is on drive D"},
+        {{{"--wav", p("to-song")}}, "is on drive D"},
+        {{{"--wav", p("d/NEW.WAV")}, {"--wire", p("w.log")}}, "--wav " + p("d/NEW.WAV") + " is on drive D"},
+        {{{"--wav", p("d-link/NEW.WAV")}}, "is on drive D"},
         {{{"--wire", p("keys.txt")}}, "--wire " + p("keys.txt") + " would overwrite --keys @" + p("keys.txt")},
         {{{"--wav", p("new")}, {"--board-log", p("new")}}, "--board-log " + p("new") + " is the same file as --wav " + p("new")},
         {{{"--wav", p("new")}, {"--board-log", dir_.root() + "/./new"}}, "is the same file as --wav"},
         {{{"--wav", p("old.log")}, {"--vcd", p("old.log")}}, "is the same file as --wav"},
         {{{"shot:", p("a.png")}, {"dump:", p("a.png")}}, "dump:" + p("a.png") + " is the same file as shot:" + p("a.png")},
         {{{"--screenshot", p("a.png")}, {"shot:", p("a.png")}}, "is the same file as --screenshot"},
+        {{{"--wav", "-"}, {"--vcd", "/dev/stdout"}}, "--vcd /dev/stdout is the same file as --wav -"},
+        {{{"--wav", "/dev/fd/1"}, {"--vcd", "/proc/self/fd/1"}}, "is the same file as --wav"},
         // A script may take the same shot twice; devices are no files to lose;
-        // a new file on drive D destroys nothing; a file outside it is free.
+        // files outside the drive are free, even where a link on it leads there.
         {{{"shot:", p("a.png")}, {"shot:", p("a.png")}}, ""},
         {{{"--wav", "/dev/null"}, {"--vcd", "/dev/null"}}, ""},
-        {{{"--wav", p("d/NEW.WAV")}, {"--wire", p("w.log")}}, ""},
+        {{{"--wav", "-"}, {"--vcd", "/dev/stderr"}}, ""},
         {{{"--wav", p("old.log")}}, ""},
+        {{{"--wav", p("outside/X.MP3")}}, ""},
+        {{{"--wav", p("hard.mp3")}}, ""},
+        {{{"--wav", p("d-other/NEW.WAV")}}, ""},
     };
+    dir_.link("d-link", p("d"));
+    dir_.file("d-other/keep", "");
     for (const auto& c : cases) {
         std::string error;
         bool apart = app::outputs_apart(c.outputs, {{"--keys @", p("keys.txt")}}, p("d"), &error);
@@ -95,6 +103,10 @@ TEST_F(OutputClash, OutputsMustNotShareAFileWithAnInputOrEachOther) {
             EXPECT_NE(error.find(c.says), std::string::npos) << label << ": " << error;
         }
     }
+    // A drive over the whole host holds every file.
+    std::string error;
+    EXPECT_FALSE(app::outputs_apart({{"--wav", p("x.wav")}}, {}, "/", &error));
+    EXPECT_NE(error.find("is on drive D (/)"), std::string::npos) << error;
 }
 
 TEST_F(OutputClash, RefusedAtStartWithTheInputsWhole) {
@@ -102,9 +114,14 @@ TEST_F(OutputClash, RefusedAtStartWithTheInputsWhole) {
         std::vector<std::string> args;
         std::string says;
     } cases[] = {
-        {{"--sdi-dump", p("d/SONG.MP3")}, "would overwrite"},
+        {{"--sdi-dump", p("d/SONG.MP3")}, "is on drive D"},
         {{"--sdi-dump", "X", "--wav", "X", "--board-log", "X"}, "is the same file as"},
         {{"--keys", "@keys.txt", "--console-dump", "keys.txt"}, "would overwrite --keys @keys.txt"},
+        // The same answer the second time, once the first run could have made it.
+        {{"--wav", p("d/NEW.WAV")}, "is on drive D"},
+        {{"--wav", p("d/NEW.WAV")}, "is on drive D"},
+        // Standard output goes to .stdout: replacing it would lose what the shell put there.
+        {{"--board-log", ".stdout"}, "--board-log .stdout is the same file as standard output"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--headless", "--drive-d", p("d")};
@@ -115,6 +132,7 @@ TEST_F(OutputClash, RefusedAtStartWithTheInputsWhole) {
         EXPECT_EQ(read_file(p("d/SONG.MP3")), "song");
         EXPECT_EQ(read_file(p("keys.txt")), "1s");
         EXPECT_NE(access(p("X").c_str(), F_OK), 0) << "nothing made";
+        EXPECT_NE(access(p("d/NEW.WAV").c_str(), F_OK), 0) << "nothing made";
         EXPECT_EQ(temporaries(dir_.root()), std::vector<std::string>{});
     }
 }

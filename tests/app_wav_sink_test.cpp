@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 #include <math.h>
+#include <errno.h>
+#include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "app/audio_tap.h"
 #include "app/soxr_resampler.h"
 #include "app/wav_sink.h"
 #include "support/files.h"
@@ -11,6 +17,26 @@
 #include "support/wav.h"
 
 namespace {
+
+// Writes past this size fail with EFBIG, as on a disk that fills up.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_handler_ = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    sighandler_t old_handler_;
+};
 
 // Stereo frames whose left channel is a ramp and right its negation.
 std::vector<int16_t> ramp(int count, int start, int step) {
@@ -117,6 +143,144 @@ TEST_F(WavFile, BackToTheFirstRatePassesThrough) {
     ASSERT_GE(w.frames(), 10u + 5u);
     std::vector<int16_t> tail(w.samples.end() - 10, w.samples.end());
     EXPECT_EQ(tail, c);
+}
+
+uint32_t u32_at(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+uint64_t u64_at(const std::string& b, size_t at) { return u32_at(b, at) | uint64_t(u32_at(b, at + 4)) << 32; }
+
+// What sox makes of a WAV: "Samples read" and "Length (seconds)" of its stat.
+struct SoxStat {
+    long samples = -1;
+    double seconds = -1;
+};
+SoxStat sox_stat(const std::string& command) {
+    SoxStat stat;
+    std::string out;
+    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        pclose(p);
+    }
+    size_t at = out.find("Samples read:");
+    if (at != std::string::npos) stat.samples = atol(out.c_str() + at + 13);
+    at = out.find("Length (seconds):");
+    if (at != std::string::npos) stat.seconds = atof(out.c_str() + at + 17);
+    return stat;
+}
+
+TEST(WavPipe, HeaderAtTheFirstRateWithUnknownSizes) {
+    // What a reader of a pipe sees: one header, with the rate of the audio
+    // and the sizes sox and other readers take as "to the end".
+    support::TempDir dir;
+    std::string got = dir.path("got.wav");
+    FILE* pipe = popen(("cat > " + got).c_str(), "w");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<int16_t> a = ramp(16000, 0, 1);
+    {
+        app::WavSink sink(pipe, false);
+        sink.write(a.data(), 16000, 16000);
+        sink.finish();
+    }
+    ASSERT_EQ(pclose(pipe), 0);
+    std::string bytes = support::read_file(got);
+    ASSERT_EQ(bytes.size(), 44u + 64000);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32_at(bytes, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(u32_at(bytes, 24), 16000u) << "the rate of the audio, not a default";
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(u32_at(bytes, 40), 0xFFFFFFFFu);
+    SoxStat sox = sox_stat("sox -t wav - -n stat < " + got);
+    EXPECT_EQ(sox.samples, 32000) << "every sample, both channels";
+    EXPECT_NEAR(sox.seconds, 1.0, 0.001);
+}
+
+TEST_F(WavFile, PastThirtyTwoBitSizesBecomesRf64) {
+    // The limit brought down from 4 GiB to 4000 bytes: a file just within it
+    // stays plain RIFF; one past it gets the ds64 chunk, as EBU Tech 3306 lays it out.
+    const struct {
+        int frames;
+        bool rf64;
+    } cases[] = {{1000, false}, {1001, true}, {5000, true}};
+    for (auto c : cases) {
+        FILE* file = fopen(path_.c_str(), "w+b");
+        ASSERT_NE(file, nullptr);
+        std::vector<int16_t> a = ramp(c.frames, -3000, 3);
+        {
+            app::WavSink sink(file, true, 4000);
+            // In pieces, so that the samples span several blocks of the writer.
+            for (int at = 0; at < c.frames; at += 333)
+                sink.write(a.data() + 2 * at, size_t(std::min(333, c.frames - at)), 22050);
+            sink.finish();
+        }
+        fclose(file);
+        std::string b = support::read_file(path_);
+        uint64_t data = uint64_t(c.frames) * 4;
+        if (!c.rf64) {
+            EXPECT_EQ(b.size(), 44 + data);
+            EXPECT_EQ(b.substr(0, 4), "RIFF");
+            EXPECT_EQ(u32_at(b, 40), data);
+            continue;
+        }
+        ASSERT_EQ(b.size(), 80 + data) << c.frames;
+        EXPECT_EQ(b.substr(0, 4), "RF64");
+        EXPECT_EQ(u32_at(b, 4), 0xFFFFFFFFu);
+        EXPECT_EQ(b.substr(8, 4), "WAVE");
+        EXPECT_EQ(b.substr(12, 4), "ds64") << "the first chunk";
+        EXPECT_EQ(u32_at(b, 16), 28u);
+        EXPECT_EQ(u64_at(b, 20), b.size() - 8) << "RIFF size";
+        EXPECT_EQ(u64_at(b, 28), data) << "data size";
+        EXPECT_EQ(u64_at(b, 36), uint64_t(c.frames)) << "sample count: frames";
+        EXPECT_EQ(u32_at(b, 44), 0u) << "table length";
+        EXPECT_EQ(b.substr(48, 4), "fmt ");
+        EXPECT_EQ(u32_at(b, 52), 16u);
+        EXPECT_EQ(u32_at(b, 60), 22050u);
+        EXPECT_EQ(b.substr(72, 4), "data");
+        EXPECT_EQ(u32_at(b, 76), 0xFFFFFFFFu);
+        std::vector<int16_t> samples(size_t(c.frames) * 2);
+        memcpy(samples.data(), b.data() + 80, data);
+        EXPECT_EQ(samples, a) << "every sample, moved whole";
+        SoxStat sox = sox_stat("sox " + path_ + " -n stat");
+        EXPECT_EQ(sox.samples, 2L * c.frames) << c.frames;
+    }
+}
+
+TEST(WavFullDisk, HeaderMatchesTheSamplesThatLanded) {
+    // A disk that takes 10,000 bytes: the header counts what is there, whole frames.
+    support::TempDir dir;
+    std::string path = dir.path("out.wav");
+    std::vector<int16_t> a = ramp(40000, 0, 1);
+    int error = 0;
+    {
+        FileSizeLimit limit(10'000);
+        FILE* file = fopen(path.c_str(), "w+b");
+        ASSERT_NE(file, nullptr);
+        {
+            app::WavSink sink(file, true);
+            sink.write(a.data(), 40000, 44100);
+            sink.finish();
+            error = sink.write_error();
+        }
+        fclose(file);
+    }
+    EXPECT_EQ(error, EFBIG);
+    support::Wav w = support::parse_wav(support::read_file(path));
+    EXPECT_EQ(w.error, "");
+    EXPECT_EQ(w.data_size, (10'000u - 44) / 4 * 4);
+    EXPECT_EQ(std::vector<int16_t>(a.begin(), a.begin() + long(w.samples.size())), w.samples);
+}
+
+TEST(AudioTapRecording, FullDiskSaysSo) {
+    app::AudioTap tap(nullptr);
+    std::string error;
+    ASSERT_TRUE(tap.start_recording("/dev/full", &error)) << error;
+    std::vector<int16_t> a = ramp(40000, 0, 1);
+    tap.write(a.data(), 40000, 44100);
+    EXPECT_FALSE(tap.stop_recording(&error));
+    EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
 }
 
 TEST(SoxrResampler, ChunkingDoesNotChangeTheOutput) {
