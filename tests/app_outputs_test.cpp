@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,8 +12,10 @@
 #include "app/output_file.h"
 #include "app/output_guard.h"
 #include "support/files.h"
+#include "support/fixtures.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/wav.h"
 
 namespace {
 
@@ -204,6 +209,114 @@ TEST(OutputErrors, FailedOutputLeavesTheOlderFileWhole) {
     std::string log = read_file(dir.path("board.log"));
     EXPECT_NE(log.find(" end"), std::string::npos) << log;
     EXPECT_EQ(temporaries(dir.root()), std::vector<std::string>{});
+}
+
+// Runs `command` with sh in `dir`.
+support::ProcessResult shell(const std::string& command, const TempDir& dir) {
+    return run_process("/bin/sh", {"-c", command}, dir, 60);
+}
+
+TEST(StandardStreams, DescriptorNamesAreWrittenInPlace) {
+    // Sent to a file by the shell (appending): the earlier lines stay, the
+    // log goes in after them; the program's own text goes to standard error.
+    for (const char* name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        TempDir dir;
+        dir.file("rp.txt", "earlier\n");
+        auto r = shell(bin("RegPeek") + " --headless --board-log " + name + " >> rp.txt", dir);
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        std::string out = read_file(dir.path("rp.txt"));
+        EXPECT_EQ(out.rfind("earlier\n", 0), 0u) << name << ": " << out.substr(0, 40);
+        EXPECT_NE(out.find(" end\n"), std::string::npos) << name;
+        EXPECT_NE(r.err.find("SCI"), std::string::npos) << name << ": the program's text: " << r.err;
+        EXPECT_EQ(temporaries(dir.root()), std::vector<std::string>{}) << name;
+    }
+    TempDir dir;
+    dir.file("err.txt", "earlier\n");
+    auto r = shell(bin("RegPeek") + " --headless --board-log /dev/stderr 2>> err.txt", dir);
+    EXPECT_EQ(r.status, 0);
+    std::string err = read_file(dir.path("err.txt"));
+    EXPECT_EQ(err.rfind("earlier\n", 0), 0u);
+    EXPECT_NE(err.find(" end\n"), std::string::npos);
+}
+
+TEST(StandardStreams, WavOnStandardOutput) {
+    // Through a pipe sox reads every sample at the track's own rate (16 kHz).
+    TempDir dir;
+    dir.file("d/MONO.MP3", support::fixture("mono-16k-32.mp3"));
+    std::string run = bin("kuvo") + " --headless --drive-d d --keys '500ms Down 200ms Enter 2s' --wav -";
+    auto piped = shell(run + " | sox -t wav - -n stat", dir);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    // The same run into a file the shell opened after some bytes of its own:
+    // a header that can be put right at its place, not at the file's start.
+    auto placed = shell("{ printf abc; " + run + "; } > out", dir);
+    EXPECT_EQ(placed.status, 0) << placed.err;
+    std::string out = read_file(dir.path("out"));
+    ASSERT_EQ(out.substr(0, 3), "abc");
+    support::Wav wav = support::parse_wav(out.substr(3));
+    ASSERT_EQ(wav.error, "");
+    EXPECT_EQ(wav.rate, 16000u);
+    EXPECT_GT(wav.frames(), 8000u);
+    // sox reads about as many samples from the pipe, at the same rate: the
+    // length it gives is theirs at 16 kHz (not 2.76 times shorter).
+    size_t at = piped.err.find("Samples read:");
+    size_t length = piped.err.find("Length (seconds):");
+    ASSERT_NE(at, std::string::npos) << piped.err;
+    ASSERT_NE(length, std::string::npos) << piped.err;
+    double samples = atof(piped.err.c_str() + at + 13), seconds = atof(piped.err.c_str() + length + 17);
+    EXPECT_NEAR(samples, 2.0 * double(wav.frames()), 2.0 * 16000 * 0.2) << piped.err;
+    EXPECT_NEAR(seconds, samples / 2 / 16000, 0.001) << piped.err;
+}
+
+// Stands in for a directory that takes no new file (permissions, a
+// read-only mount), even for root.
+int refused_create(int, const char*, int, mode_t) {
+    errno = EACCES;
+    return -1;
+}
+
+TEST(OutputFile, NoTemporaryBesideItIsRefusedBeforeAnythingIsWritten) {
+    TempDir dir;
+    dir.file("out.wav", "older");
+    for (bool probing : {true, false}) {
+        app::OutputFile file("WAV file", dir.path("out.wav"), &refused_create);
+        std::string error;
+        EXPECT_FALSE(probing ? file.probe(&error) : file.open(&error));
+        EXPECT_EQ(error, "cannot create WAV file " + dir.path("out.wav") + ": no temporary can be made in " +
+                             dir.root() + ": Permission denied");
+        EXPECT_EQ(read_file(dir.path("out.wav")), "older");
+    }
+}
+
+TEST(OutputFile, ProbeLeavesNothingBehind) {
+    TempDir dir;
+    dir.file("old.txt", "older");
+    for (const char* name : {"old.txt", "new.txt"}) {
+        app::OutputFile file("test file", dir.path(name));
+        std::string error;
+        EXPECT_TRUE(file.probe(&error)) << error;
+    }
+    EXPECT_EQ(read_file(dir.path("old.txt")), "older");
+    EXPECT_NE(access(dir.path("new.txt").c_str(), F_OK), 0);
+    EXPECT_EQ(temporaries(dir.root()), std::vector<std::string>{});
+}
+
+TEST(OutputFile, DirectoryMovedDuringTheRun) {
+    // The file lands where its directory went, and says where that is.
+    TempDir dir;
+    dir.file("sub/keep", "");
+    std::string error, moved;
+    app::OutputFile file("test file", dir.path("sub/out.txt"));
+    ASSERT_TRUE(file.open(&error)) << error;
+    fputs("data", file.stream());
+    ASSERT_EQ(rename(dir.path("sub").c_str(), dir.path("moved").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.path("sub").c_str(), 0755), 0);
+    ASSERT_TRUE(file.commit(&error, &moved)) << error;
+    EXPECT_EQ(read_file(dir.path("moved/out.txt")), "data");
+    EXPECT_NE(access(dir.path("sub/out.txt").c_str(), F_OK), 0);
+    char resolved[PATH_MAX];
+    ASSERT_NE(realpath(dir.path("moved").c_str(), resolved), nullptr);
+    EXPECT_EQ(moved, std::string(resolved) + "/out.txt");
+    EXPECT_EQ(temporaries(dir.path("moved")), std::vector<std::string>{});
 }
 
 TEST(OutputFile, ReplacesOnlyWhenCommitted) {
