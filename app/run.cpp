@@ -10,6 +10,7 @@
 #include <vector>
 #include "app/audio_tap.h"
 #include "app/capture_name.h"
+#include "app/display_watch.h"
 #include "app/end_report.h"
 #include "app/key_script.h"
 #include "app/key_script_runner.h"
@@ -196,6 +197,7 @@ int Harness::go() {
     tap.reset();
     audio.reset();
     int signal = stop_on_signal_.caught();
+    if (display_lost()) warn("lost the connection to the display; the run ended there");
     bool lost = false;
     for (auto& log : logs_) {
         std::string moved;

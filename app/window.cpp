@@ -7,6 +7,7 @@
 #include "app/audio_tap.h"
 #include "app/board_monitor.h"
 #include "app/capture_name.h"
+#include "app/display_watch.h"
 #include "app/help_overlay.h"
 #include "app/key_router.h"
 #include "app/outputs.h"
@@ -107,6 +108,7 @@ std::unique_ptr<Window> Window::open(WindowSetup setup, std::string* error) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, screen_w, screen_h);
+    watch_display(w->window_);
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
@@ -126,6 +128,8 @@ std::unique_ptr<Window> Window::open(WindowSetup setup, std::string* error) {
 }
 
 Window::~Window() {
+    // Taking down what lived on a lost display would reach it again.
+    if (display_lost()) return;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);

@@ -3,6 +3,7 @@
 // screen untouched by all of them, the board monitor's pixels against a
 // picture drawn here from the same fonts, and a run's end that stays on screen.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <unistd.h>
 #include <chrono>
 #include <functional>
@@ -37,6 +38,18 @@ bool wait_until(const std::function<bool()>& done, double timeout_s) {
 }
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The hidden names in `dir`, one a line: a run's temporaries.
+std::string read_dir_hidden(const std::string& dir) {
+    std::string found;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] == '.' && std::string(e->d_name).find(".kuvo-") != std::string::npos)
+                found += std::string(e->d_name) + "\n";
+        closedir(d);
+    }
+    return found;
+}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -236,6 +249,29 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     EXPECT_EQ(wav.error, "");
     EXPECT_EQ(wav.rate, 44100u);
     EXPECT_GT(wav.frames(), 10000u);
+}
+
+TEST_F(WindowHotkeys, ALostDisplayEndsTheRunWithEveryOutputInPlace) {
+    // The display goes away while a recording runs: the run ends as SIGHUP
+    // ends it, the recording and the log are whole, nothing hidden is left.
+    std::string d = dir.path("d"), cap = dir.path("cap");
+    dir.file("d/SONG.MP3", support::fixture("stereo-44k-128.mp3"));
+    dir.file("cap/keep", "");
+    WindowRun run(x, dir, {"--drive-d", d, "--capture-dir", cap, "--board-log", "board.log", "--keys",
+                           "500ms Down 200ms Enter 60s"});
+    ASSERT_FALSE(run.window.empty()) << run.kuvo.err();
+    ASSERT_TRUE(run.hotkey("key ctrl+F6", "recording " + cap + "/kuvo_000.wav"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x.stop();
+    EXPECT_EQ(run.kuvo.wait(20), 129) << run.kuvo.err();
+    EXPECT_EQ(run.kuvo.err(), "kuvo: lost the connection to the display; the run ended there\n");
+    EXPECT_EQ(lines_of(run.out()).back(), "saved " + cap + "/kuvo_000.wav");
+    support::Wav wav = support::parse_wav(support::read_file(cap + "/kuvo_000.wav"));
+    EXPECT_EQ(wav.error, "");
+    EXPECT_GT(wav.frames(), 10000u);
+    std::string log = support::read_file(dir.path("board.log"));
+    EXPECT_NE(log.find(" end"), std::string::npos);
+    EXPECT_EQ(read_dir_hidden(dir.root()), "");
 }
 
 // An idle window sleeps in long slices, waiting on its events: the pointer
