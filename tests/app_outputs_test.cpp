@@ -11,6 +11,7 @@
 #include <vector>
 #include "app/output_file.h"
 #include "app/output_guard.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/fixtures.h"
 #include "support/process.h"
@@ -158,6 +159,8 @@ TEST(OutputErrors, FullDiskSaysSo) {
         {{"--console-dump", "/dev/full"}, "console dump"},
         {{}, "screenshot", " shot:/dev/full"},
         {{}, "console dump", " dump:/dev/full"},
+        // The first failure is told, not one that follows it at the end.
+        {{"--console-dump", "/dev/full"}, "screenshot", " shot:/dev/full"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -169,26 +172,7 @@ TEST(OutputErrors, FullDiskSaysSo) {
     }
 }
 
-// Writes past this size fail with EFBIG, as on a disk that fills up, for the
-// test and the runs it starts.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_handler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t old_handler_;
-};
+using support::FileSizeLimit;
 
 TEST(OutputErrors, FailedOutputLeavesTheOlderFileWhole) {
     // The WAV outgrows the limit, the board log does not: the WAV before the

@@ -12,31 +12,14 @@
 #include "app/audio_tap.h"
 #include "app/soxr_resampler.h"
 #include "app/wav_sink.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/wav.h"
 
 namespace {
 
-// Writes past this size fail with EFBIG, as on a disk that fills up.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_handler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t old_handler_;
-};
+using support::FileSizeLimit;
 
 // Stereo frames whose left channel is a ramp and right its negation.
 std::vector<int16_t> ramp(int count, int start, int step) {

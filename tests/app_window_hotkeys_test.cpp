@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 #include "gfx/fonts.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/fixtures.h"
 #include "support/process.h"
@@ -249,6 +250,28 @@ TEST_F(WindowHotkeys, EachActsAndTheProgramNeverSeesThem) {
     EXPECT_EQ(wav.error, "");
     EXPECT_EQ(wav.rate, 44100u);
     EXPECT_GT(wav.frames(), 10000u);
+}
+
+TEST_F(WindowHotkeys, ARecordingOnAFullDiskSaysSoAndStaysReadable) {
+    // The disk takes 64 KiB a file: the recording outgrows it. It is not
+    // said to be saved; the reason is given; its header counts what landed.
+    std::string d = dir.path("d"), cap = dir.path("cap");
+    dir.file("d/SONG.MP3", support::fixture("stereo-44k-128.mp3"));
+    dir.file("cap/keep", "");
+    support::FileSizeLimit limit(64 * 1024);
+    WindowRun run(x, dir, {"--drive-d", d, "--capture-dir", cap, "--keys", "500ms Down 200ms Enter 60s"});
+    ASSERT_FALSE(run.window.empty()) << run.kuvo.err();
+    ASSERT_TRUE(run.hotkey("key ctrl+F6", "recording " + cap + "/kuvo_000.wav"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    run.key("key ctrl+F6");
+    EXPECT_TRUE(wait_until([&] { return run.kuvo.err().find("kuvo_000.wav") != std::string::npos; }, 10));
+    EXPECT_EQ(run.kuvo.err(), "kuvo: cannot write " + cap + "/kuvo_000.wav: File too large\n");
+    run.key("key ctrl+F9");
+    EXPECT_EQ(run.kuvo.wait(20), 0) << run.kuvo.err();
+    for (const std::string& line : lines_of(run.out())) EXPECT_EQ(line.find("saved"), std::string::npos) << line;
+    support::Wav wav = support::parse_wav(support::read_file(cap + "/kuvo_000.wav"));
+    EXPECT_EQ(wav.error, "");
+    EXPECT_EQ(wav.data_size, (64u * 1024 - 44) / 4 * 4);
 }
 
 TEST_F(WindowHotkeys, ALostDisplayEndsTheRunWithEveryOutputInPlace) {
