@@ -21,6 +21,8 @@ public:
     // peaks since the last frame (0 to 32768 a channel), and the wall time
     // since the last frame, for the meters' fall.
     void update(const vpc::vs1001::BoardStatus* status, const int peaks[2], double seconds);
+    // How often the host's audio ran dry; negative: no host audio to count.
+    void set_host_dropouts(long count) { host_dropouts_ = count; }
     // Forget the strip chart and the meters, as when the monitor is shown anew.
     void clear();
 
@@ -32,6 +34,7 @@ public:
     static std::string rate_line(const vpc::vs1001::StreamFormat& format);    // "128 kbit/s 44100 Hz stereo"
     static std::string volume_text(uint8_t step);                            // "-6.0 dB"
     static std::string transfer_text(const vpc::vs1001::SciTransfer& t);     // "W VOL 0x3039"
+    static std::string dropouts_text(long count);                            // "Host audio dropouts 3"
 
 private:
     void draw(const vpc::vs1001::BoardStatus* status);
@@ -44,6 +47,7 @@ private:
     };
     std::vector<Column> chart_;  // oldest first, at most chart_columns
     double level_db_[2];
+    long host_dropouts_ = -1;
 };
 
 }  // namespace app

@@ -31,6 +31,12 @@ namespace app {
 
 namespace {
 
+std::string seconds_text(uint64_t us) {
+    char text[32];
+    snprintf(text, sizeof text, "%.1f s", double(us) / 1e6);
+    return text;
+}
+
 // A start-up or output error: one line, exit status 2.
 struct Failure {
     std::string message;
@@ -181,6 +187,10 @@ int Harness::go() {
         stop_on_signal_.watch(machine);
         status = run_entry();
         write_final_outputs(machine);
+        // Nothing else shows a headless run's pace.
+        if (!window && realtime && machine.clock().behind_us() > 0)
+            warn("fell behind the wall clock by " + seconds_text(machine.clock().behind_us()) +
+                 ": the host could not keep up");
         if (window) window->stop_recording();
         if (window && ended_by_itself_) {
             fprintf(stderr, "%s\n", end_report(program_.name, status, machine.console_tail()).c_str());
@@ -189,6 +199,9 @@ int Harness::go() {
         }
     }
     fflush(stdout);
+    if (device && device->dropouts())
+        warn("the host's audio ran dry " + std::to_string(device->dropouts()) + " time" +
+             (device->dropouts() == 1 ? "" : "s") + ": the host fell behind");
     if (!failure_.empty()) {
         warn(failure_);
         status = 2;

@@ -420,6 +420,7 @@ void Window::refresh(bool force) {
         vpc::vs1001::Board* board = machine_->board();
         vpc::vs1001::BoardStatus status;
         if (board) board->status(&status);
+        if (setup_.device) monitor_->set_host_dropouts(setup_.device->dropouts());
         monitor_->update(board ? &status : nullptr, peaks, seconds);
     }
     if (changed) {
