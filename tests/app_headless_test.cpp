@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string>
 #include <vector>
 #include "support/files.h"
@@ -102,6 +103,22 @@ TEST(HeadlessRun, ProgramsOwnStatusComesThrough) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(read_file(dir.path("c.txt")).find("Wrong format of a stream."), std::string::npos)
         << "the screen is written even when the program ends the run";
+}
+
+TEST(HeadlessRun, AFullListingSaysOnceHowManyEntriesItLeftOut) {
+    // The root holds "..", a directory and 600 files: 102 do not fit. Into
+    // the directory and back lists the root again, which says nothing new.
+    TempDir dir;
+    dir.file("d/SUB/ONE.MP3", "x");
+    char name[16];
+    for (int i = 0; i < 600; ++i) {
+        snprintf(name, sizeof name, "d/F%03d.MP3", i);
+        dir.file(name, "");
+    }
+    auto r = run_process(bin("kuvo"), {"--headless", "--drive-d", "d", "--keys", "500ms Right 200ms Enter 500ms Enter 500ms"},
+                         dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "kuvo: D:\\: 102 entries left out of the listing, which holds 500\n");
 }
 
 }  // namespace
