@@ -219,8 +219,16 @@ bool OutputFile::open_in_place(bool probing, std::string* error) {
             return false;
         }
         struct stat info;
-        seekable_ = !(flags & O_APPEND) && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) &&
-                    lseek(fd_, 0, SEEK_CUR) >= 0;
+        bool known = fstat(fd_, &info) == 0;
+        seekable_ = !(flags & O_APPEND) && known && S_ISREG(info.st_mode) && lseek(fd_, 0, SEEK_CUR) >= 0;
+        // A pipe whose reader stops reading must not hold up a stopped run;
+        // its flags are the shell's again once we are done. Not standard
+        // error's: the run's own messages go there.
+        if (known && S_ISFIFO(info.st_mode) && descriptor_ != 2 && !(flags & O_NONBLOCK) &&
+            fcntl(fd_, F_SETFL, flags | O_NONBLOCK) == 0) {
+            nonblocking_ = true;
+            restore_flags_ = flags;
+        }
         return true;
     }
     struct stat info;
@@ -327,6 +335,8 @@ int OutputFile::close_file(void* self) {
     auto* out = static_cast<OutputFile*>(self);
     int fd = out->fd_;
     out->fd_ = -1;
+    if (out->restore_flags_ >= 0) fcntl(fd, F_SETFL, out->restore_flags_);
+    out->restore_flags_ = -1;
     if (::close(fd) != 0 && errno != EINTR) {
         out->note(errno);
         return -1;
@@ -345,10 +355,17 @@ void OutputFile::close_all() {
     }
 }
 
-bool OutputFile::commit(std::string* error, std::string* moved) {
+bool OutputFile::commit(std::string* error, std::string* moved, const vpc::FileIds* inputs) {
     close_all();
     if (error_) {
         *error = output_error("write", what_, path_, error_);
+        discard();
+        return false;
+    }
+    struct stat info;
+    if (kind_ == Kind::Temporary && inputs && fstatat(dir_fd_, base_.c_str(), &info, 0) == 0 &&
+        inputs->count({info.st_dev, info.st_ino})) {
+        *error = "cannot write " + what_ + " " + path_ + ": it is a file this run read, left as it was";
         discard();
         return false;
     }

@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <sys/types.h>
 #include <string>
+#include "vpc/drives.h"
 
 namespace app {
 
@@ -42,8 +43,9 @@ public:
     // Flushes, closes and puts the file in place; false with the reason if
     // anything written was lost, and the older file is left as it was. When
     // the directory moved during the run, *moved (if given) says where the
-    // file went instead.
-    bool commit(std::string* error, std::string* moved = nullptr);
+    // file went instead. A file among `inputs` (what the run read) is never
+    // replaced.
+    bool commit(std::string* error, std::string* moved = nullptr, const vpc::FileIds* inputs = nullptr);
     // Throws away what was written; the older file stays.
     void discard();
 
@@ -73,7 +75,8 @@ private:
     int dir_fd_ = -1;
     std::string temporary_;  // its name in the directory, while it exists
     int fd_ = -1;
-    bool nonblocking_ = false;  // a FIFO: writes wait in poll, where a stop is seen
+    bool nonblocking_ = false;  // a FIFO or pipe: writes wait in poll, where a stop is seen
+    int restore_flags_ = -1;    // a shared pipe's own flags, put back at the end
     bool seekable_ = false;
     FILE* stream_ = nullptr;
     int error_ = 0;  // the first errno a write or close of this file gave

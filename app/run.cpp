@@ -77,6 +77,7 @@ private:
     std::unique_ptr<OutputFile> logs_[5];
     StopOnSignal stop_on_signal_;
     std::string failure_;
+    vpc::FileIds inputs_;  // the files the run read, once it has ended
     bool ended_by_itself_ = false;  // the program's own exit, not a stop from outside
 };
 
@@ -217,7 +218,7 @@ int Harness::go() {
         if (!log) continue;
         // The reader of a pipe that left asked for nothing more: no loss to tell.
         bool reader_left = signal == SIGPIPE;
-        if (!log->commit(&error, &moved)) {
+        if (!log->commit(&error, &moved, &inputs_)) {
             if (!(reader_left && log->write_error() == EPIPE)) warn(error);
             lost = true;
         } else if (!moved.empty()) {
@@ -251,9 +252,11 @@ void Harness::write_final_outputs(vpc::Machine& machine) {
     if (stop_on_signal_.caught()) machine.clock().set_realtime(false);
     machine.finish();
     std::string error;
-    if (!options_.screenshot.empty() && !write_screenshot(machine.vga(), options_.screenshot, &error))
+    // What the run read may be reached from outside drive D too (through a link).
+    inputs_ = machine.drives().opened_files();
+    if (!options_.screenshot.empty() && !write_screenshot(machine.vga(), options_.screenshot, &error, &inputs_))
         fail(error);
-    if (!options_.console_dump.empty() && !write_console_dump(machine.vga(), options_.console_dump, &error))
+    if (!options_.console_dump.empty() && !write_console_dump(machine.vga(), options_.console_dump, &error, &inputs_))
         fail(error);
 }
 

@@ -143,6 +143,37 @@ TEST_F(OutputClash, RefusedAtStartWithTheInputsWhole) {
     }
 }
 
+TEST(OutputClashDuringTheRun, AFileTheRunReadIsNeverReplaced) {
+    // Drive D reaches outside itself through a link, so the start cannot
+    // know the song is an input; once it has been played, no output replaces it.
+    const struct {
+        std::vector<std::string> args;
+        const char* what;
+        const char* step = "";
+    } cases[] = {
+        {{"--wav", "outside/SONG.MP3"}, "WAV file"},
+        {{"--board-log", "outside/SONG.MP3"}, "board log"},
+        {{"--screenshot", "outside/SONG.MP3"}, "screenshot"},
+        {{}, "console dump", " dump:outside/SONG.MP3"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string song = support::fixture("stereo-44k-128.mp3");
+        dir.file("outside/SONG.MP3", song);
+        dir.file("d/keep", "");
+        dir.link("d/lib", dir.path("outside"));
+        std::vector<std::string> args = {"--headless", "--drive-d", "d", "--keys",
+                                         std::string("500ms Right 200ms Enter 500ms Right 200ms Enter 1s") + c.step};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = run_process(bin("kuvo"), args, dir);
+        EXPECT_EQ(r.status, 2) << c.what;
+        expect_one_line(r, std::string("cannot write ") + c.what +
+                               " outside/SONG.MP3: it is a file this run read, left as it was");
+        EXPECT_EQ(read_file(dir.path("outside/SONG.MP3")), song) << c.what;
+        EXPECT_EQ(temporaries(dir.path("outside")), std::vector<std::string>{});
+    }
+}
+
 TEST(OutputErrors, FullDiskSaysSo) {
     // Every output, whether written as the run goes or at its end.
     const struct {

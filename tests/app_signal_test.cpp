@@ -123,6 +123,25 @@ TEST(SignalledRun, FifoWithoutAReaderDoesNotHoldItUp) {
     }
 }
 
+// Standard output a pipe whose reader is alive but reads nothing: once it
+// is full, one signal still ends the run, the rest of the outputs whole.
+TEST(SignalledRun, StalledReaderOfStandardOutput) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.path("pipe").c_str(), 0600), 0);
+    support::Background reader("/bin/sh", {"-c", "exec sleep 60 < pipe"}, dir.root(), {});
+    support::Background kuvo("/bin/sh",
+                             {"-c", "exec " + support::bin("kuvo") +
+                                        " --headless --keys '500ms Down 200ms Enter 20s' --wav - --board-log b.log > pipe"},
+                             dir.root(), {});
+    timespec pause{2, 0};
+    nanosleep(&pause, nullptr);
+    kuvo.signal(SIGTERM);
+    EXPECT_EQ(kuvo.wait(30), 143) << kuvo.err();
+    EXPECT_NE(kuvo.err().find("cannot write WAV file -: Interrupted system call"), std::string::npos) << kuvo.err();
+    EXPECT_NE(read_file(dir.path("b.log")).find(" end"), std::string::npos);
+    reader.signal(SIGTERM);
+}
+
 // The start-up check leaves a FIFO alone: a reader waiting on it gets the
 // whole file at the end, not an early end of file.
 TEST(SignalledRun, FifoReaderGetsTheFileWrittenAtTheEnd) {

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <map>
+#include <set>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +70,7 @@ struct Drives::Impl {
     // Per host directory: once given, a DOS name stands for the same host
     // file for the rest of the run, whatever is added beside it.
     mutable std::map<std::string, GivenNames> given_;
+    FileIds opened;
 
     std::string host_path(const Position& p) const {
         std::string path = drives[p.drive].host_root;
@@ -319,10 +322,13 @@ FILE* Drives::open_file(const char* dos_name, std::string* host_path) {
         int error = errno;
         close(fd);
         errno = error;
-    } else if (host_path) {
-        *host_path = path;
+        return nullptr;
     }
+    if (host_path) *host_path = path;
+    impl_->opened.insert({st.st_dev, st.st_ino});
     return file;
 }
+
+const FileIds& Drives::opened_files() const { return impl_->opened; }
 
 }  // namespace vpc
