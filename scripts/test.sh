@@ -25,4 +25,4 @@ cmake --build build-tsan -j "$jobs" --target board_tests
 cmake --build build-tsan -j "$jobs" --target app_wav_sink_test app_port_batch_test app_headless_test \
   app_signal_test app_outputs_test
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" \
-  -R '^(WavFile|WavPipe|WavFullDisk|AudioTapRecording|Sessions/PortBatch|HeadlessRun|SignalledRun|StandardStreams|OutputErrors)\.')
+  -R '^(WavFile|WavPipe|WavOutputFile|WavFullDisk|AudioTapRecording|Sessions/PortBatch|HeadlessRun|SignalledRun|StandardStreams|OutputErrors)\.')

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "app/audio_tap.h"
+#include "app/output_file.h"
 #include "app/soxr_resampler.h"
 #include "app/wav_sink.h"
 #include "support/file_size_limit.h"
@@ -229,6 +230,30 @@ TEST_F(WavFile, PastThirtyTwoBitSizesBecomesRf64) {
         SoxStat sox = sox_stat("sox " + path_ + " -n stat");
         EXPECT_EQ(sox.samples, 2L * c.frames) << c.frames;
     }
+}
+
+TEST(WavOutputFile, Rf64ThroughTheRunsOwnOutput) {
+    // As --wav writes it: into the hidden temporary, read back to move the
+    // samples up, then put in place.
+    support::TempDir dir;
+    app::OutputFile out("WAV file", dir.path("out.wav"));
+    std::string error;
+    ASSERT_TRUE(out.open(&error)) << error;
+    ASSERT_TRUE(out.seekable());
+    std::vector<int16_t> a = ramp(3000, 5, -2);
+    {
+        app::WavSink sink(out.stream(), out.seekable(), 4000);
+        sink.write(a.data(), 3000, 48000);
+        sink.finish();
+    }
+    ASSERT_TRUE(out.commit(&error)) << error;
+    std::string b = support::read_file(dir.path("out.wav"));
+    ASSERT_EQ(b.size(), 80u + 12000);
+    EXPECT_EQ(b.substr(0, 4), "RF64");
+    EXPECT_EQ(u64_at(b, 28), 12000u);
+    std::vector<int16_t> samples(6000);
+    memcpy(samples.data(), b.data() + 80, 12000);
+    EXPECT_EQ(samples, a);
 }
 
 TEST(WavFullDisk, HeaderMatchesTheSamplesThatLanded) {
