@@ -119,7 +119,9 @@ TEST(SignalledRun, FifoWithoutAReaderDoesNotHoldItUp) {
         EXPECT_EQ(kuvo.wait(20), 143) << c.option << ": " << kuvo.err();
         EXPECT_NE(kuvo.err().find(c.says), std::string::npos) << kuvo.err();
         bool at_end = std::string(c.option) != "--wav" && std::string(c.option) != "--board-log";
-        if (at_end) EXPECT_NE(read_file(dir.path("other")), "") << c.option << ": the rest is written";
+        if (at_end) {
+            EXPECT_NE(read_file(dir.path("other")), "") << c.option << ": the rest is written";
+        }
     }
 }
 
@@ -153,8 +155,11 @@ TEST(SignalledRun, FifoReaderGetsTheFileWrittenAtTheEnd) {
         EXPECT_EQ(r.status, 0) << option << ": " << r.err;
         EXPECT_EQ(reader.wait(20), 0);
         std::string got = read_file(dir.path("got"));
-        if (std::string(option) == "--screenshot") EXPECT_EQ(got.substr(0, 4), "\x89PNG");
-        else EXPECT_NE(got.find("VOL:"), std::string::npos) << got;
+        if (std::string(option) == "--screenshot") {
+            EXPECT_EQ(got.substr(0, 4), "\x89PNG");
+        } else {
+            EXPECT_NE(got.find("VOL:"), std::string::npos) << got;
+        }
     }
 }
 

@@ -139,8 +139,11 @@ TEST(Clock, ARealtimeRunThatFallsBehindCountsTheLag) {
         timespec pause{0, 300'000'000};
         nanosleep(&pause, nullptr);
         clock.pass(2000);
-        if (realtime) EXPECT_GE(clock.behind_us(), 250'000u);
-        else EXPECT_EQ(clock.behind_us(), 0u);
+        if (realtime) {
+            EXPECT_GE(clock.behind_us(), 250'000u);
+        } else {
+            EXPECT_EQ(clock.behind_us(), 0u);
+        }
     }
 }
 
