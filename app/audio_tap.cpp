@@ -81,12 +81,12 @@ void AudioTap::finish() {
 
 bool AudioTap::start_recording(const std::string& path, uint64_t now_us, std::string* error) {
     if (!stop_recording(now_us, error)) return false;
-    file_ = fopen(path.c_str(), "wb");
+    file_ = fopen(path.c_str(), "w+b");
     if (!file_) {
         *error = "cannot create " + path + ": " + strerror(errno);
         return false;
     }
-    wav_ = std::make_unique<WavSink>(file_);
+    wav_ = std::make_unique<WavSink>(file_, true);
     path_ = path;
     recorded_to_us_ = double(now_us);
     pending_us_ = 0;
@@ -100,9 +100,10 @@ bool AudioTap::stop_recording(uint64_t now_us, std::string* error) {
     if (!rate_) take_rate(WavSink::default_rate);
     wav_->finish();
     std::string missing = wav_->error();
+    int err = wav_->write_error();
     wav_.reset();
-    bool ok = !ferror(file_);
-    int err = ok ? 0 : EIO;
+    if (!err && ferror(file_)) err = EIO;
+    bool ok = err == 0;
     if (fclose(file_) != 0 && ok) {
         ok = false;
         err = errno;

@@ -111,6 +111,8 @@ bool BoardMonitor::update(const BoardStatus* status, const int peaks[2], double 
     return true;
 }
 
+std::string BoardMonitor::dropouts_text(long count) { return printed("Host audio dropouts %ld", count); }
+
 void BoardMonitor::draw(const BoardStatus* s) {
     Canvas& c = canvas_;
     c.fill(0, 0, width - 1, height - 1, black);
@@ -187,6 +189,9 @@ void BoardMonitor::draw(const BoardStatus* s) {
             c.fill(left + 1 + px, y + 4, left + 1 + px, y + row_height - 5, colour);
         }
     }
+
+    if (host_dropouts_ >= 0)
+        c.text(margin, row_y(18), dropouts_text(host_dropouts_), host_dropouts_ ? light_red : grey, black);
 
     c.text(margin, row_y(19), printed("SCI transfers: %llu", (unsigned long long)s->sci_count), grey, black);
     for (int i = 0; i < s->sci_kept; ++i) {

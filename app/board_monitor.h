@@ -25,6 +25,8 @@ public:
     // one drawn.
     bool update(const vpc::vs1001::BoardStatus* status, const int peaks[2], double seconds, bool advance,
                 bool paused);
+    // How often the host's audio ran dry; negative: no host audio to count.
+    void set_host_dropouts(long count) { host_dropouts_ = count; }
     // Forget the strip chart and the meters, as when the monitor is shown anew.
     void clear();
 
@@ -36,6 +38,7 @@ public:
     static std::string rate_line(const vpc::vs1001::StreamFormat& format);    // "128 kbit/s 44100 Hz stereo"
     static std::string volume_text(uint8_t step);                            // "-6.0 dB"
     static std::string transfer_text(const vpc::vs1001::SciTransfer& t);     // "W VOL 0x3039"
+    static std::string dropouts_text(long count);                            // "Host audio dropouts 3"
 
 private:
     void draw(const vpc::vs1001::BoardStatus* status);
@@ -50,6 +53,7 @@ private:
     double level_db_[2];
     bool paused_ = false;
     std::vector<uint8_t> drawn_;  // the panel as last drawn, to tell a change
+    long host_dropouts_ = -1;
 };
 
 }  // namespace app

@@ -11,11 +11,14 @@ namespace app {
 
 namespace {
 
+// Numbers this long still fit a long with room for the next.
+constexpr size_t max_digits = 18;
+
 // NNN of "STEM_NNN.EXT" (three digits or more), or -1.
 long number_in(const char* name, const std::string& stem, const std::string& ext) {
     size_t len = strlen(name);
     size_t fixed = stem.size() + 1 + 1 + ext.size();
-    if (len < fixed + 3 || len > fixed + 9) return -1;
+    if (len < fixed + 3 || len > fixed + max_digits) return -1;
     if (strncmp(name, stem.c_str(), stem.size()) != 0 || name[stem.size()] != '_') return -1;
     if (name[len - ext.size() - 1] != '.' || strcmp(name + len - ext.size(), ext.c_str()) != 0) return -1;
     long n = 0;

@@ -42,10 +42,12 @@ void KeyScriptRunner::apply(const KeyAction& action) {
     case KeyAction::Kind::Press: machine_.keyboard().press(action.key); break;
     case KeyAction::Kind::Release: machine_.keyboard().release(action.key); break;
     case KeyAction::Kind::Shot:
-        if (!write_screenshot(machine_.vga(), action.file, &error)) throw RunFailure{error};
+        if (!write_screenshot(machine_.vga(), action.file, &error, &machine_.drives().opened_files()))
+            throw RunFailure{error};
         break;
     case KeyAction::Kind::Dump:
-        if (!write_console_dump(machine_.vga(), action.file, &error)) throw RunFailure{error};
+        if (!write_console_dump(machine_.vga(), action.file, &error, &machine_.drives().opened_files()))
+            throw RunFailure{error};
         break;
     }
 }

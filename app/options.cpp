@@ -84,8 +84,14 @@ const char* const licence =
 const char* const exit_status =
     "Exit status:\n"
     "  The program's own; 0 when a headless run reaches the end of its key script\n"
-    "  or the window is closed; 2 for a usage or start-up error; 130 / 143 when\n"
-    "  SIGINT / SIGTERM ended the run (its outputs are still finished).\n"
+    "  or the window is closed; 2 for a usage or start-up error or a lost output;\n"
+    "  128 + the signal when SIGINT, SIGTERM, SIGHUP or SIGPIPE ended the run (130,\n"
+    "  143, 129, 141; its outputs are still finished).\n"
+    "\n"
+    "Outputs:\n"
+    "  Each FILE is written to a hidden temporary beside it and put in place at the\n"
+    "  end. - is standard output for every output option; /dev/stdout, /dev/fd/N,\n"
+    "  a FIFO or a device are written in place. No output may lie on drive D.\n"
     "\n";
 
 // The key names a script may use, a key's other names after a '/', wrapped

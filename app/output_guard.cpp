@@ -2,36 +2,38 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <set>
 #include <utility>
 #include "app/key_script.h"
 #include "app/options.h"
 #include "app/output_file.h"
-#include "vpc/drives.h"
-#include "vpc/host_listing.h"
 
 namespace app {
 
 namespace {
 
-// A directory deeper than this cannot be a DOS current directory ("D:\A\B\...").
-constexpr int max_depth = vpc::Drives::max_path / 2;
-
 // Which file a name stands for: device and inode where it exists, the
-// resolved path where it is yet to be made; nothing for a device or FIFO.
+// resolved path where it is yet to be made, the descriptor for "-" and its
+// kin; nothing for a device or FIFO.
 struct Identity {
-    enum class Kind { None, Inode, Path } kind = Kind::None;
+    enum class Kind { None, Inode, Path, Descriptor } kind = Kind::None;
     dev_t dev = 0;
     ino_t ino = 0;
-    std::string path;
+    int descriptor = -1;
+    std::string path;  // resolved, where it can be: for Inode and Path
     bool operator==(const Identity& o) const {
         if (kind != o.kind || kind == Kind::None) return false;
+        if (kind == Kind::Descriptor) return descriptor == o.descriptor;
         return kind == Kind::Inode ? dev == o.dev && ino == o.ino : path == o.path;
     }
 };
 
 Identity identity_of(const std::string& given) {
     Identity id;
+    id.descriptor = named_descriptor(given);
+    if (id.descriptor >= 0) {
+        id.kind = Identity::Kind::Descriptor;
+        return id;
+    }
     std::string path = output_target(given);
     struct stat info;
     if (stat(path.c_str(), &info) == 0) {
@@ -39,6 +41,7 @@ Identity identity_of(const std::string& given) {
             id.kind = Identity::Kind::Inode;
             id.dev = info.st_dev;
             id.ino = info.st_ino;
+            id.path = path;
         }
         return id;
     }
@@ -51,32 +54,21 @@ Identity identity_of(const std::string& given) {
     return id;
 }
 
-// The first file of the tree that is one of `wanted`; its host path in *found.
-bool find_in_tree(const std::string& dir, int depth, const std::vector<Identity>& wanted,
-                  std::set<std::pair<dev_t, ino_t>>* seen, size_t* which, std::string* found) {
-    std::vector<vpc::HostEntry> entries;
-    if (depth > max_depth || !vpc::list_host_directory(dir, false, &entries)) return false;
-    for (const vpc::HostEntry& entry : entries) {
-        std::string path = dir + "/" + entry.host_name;
-        struct stat info;
-        if (stat(path.c_str(), &info) != 0) continue;
-        if (S_ISDIR(info.st_mode)) {
-            // Links can lead back up the tree.
-            if (seen->insert({info.st_dev, info.st_ino}).second &&
-                find_in_tree(path, depth + 1, wanted, seen, which, found))
-                return true;
-            continue;
-        }
-        for (size_t i = 0; i < wanted.size(); ++i) {
-            if (wanted[i].kind == Identity::Kind::Inode && wanted[i].dev == info.st_dev &&
-                wanted[i].ino == info.st_ino) {
-                *which = i;
-                *found = path;
-                return true;
-            }
-        }
+bool under(const std::string& path, const std::string& root) {
+    if (root == "/") return !path.empty() && path[0] == '/';
+    return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
+}
+
+// The regular file a standard stream goes to, if it does.
+Identity standard_stream(int fd) {
+    Identity id;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        id.kind = Identity::Kind::Inode;
+        id.dev = info.st_dev;
+        id.ino = info.st_ino;
     }
-    return false;
+    return id;
 }
 
 std::string named(const NamedPath& p) {
@@ -90,6 +82,10 @@ bool outputs_apart(const std::vector<NamedPath>& outputs, const std::vector<Name
                    const std::string& drive_d, std::string* error) {
     std::vector<Identity> ids;
     for (const NamedPath& output : outputs) ids.push_back(identity_of(output.path));
+    const std::pair<Identity, const char*> standard[] = {{standard_stream(1), "standard output"},
+                                                         {standard_stream(2), "standard error"}};
+    char resolved[PATH_MAX];
+    std::string root = drive_d.empty() ? "" : realpath(drive_d.c_str(), resolved) ? resolved : drive_d;
     for (size_t i = 0; i < outputs.size(); ++i) {
         for (size_t j = 0; j < i; ++j) {
             if (ids[i] == ids[j] && outputs[i].name != outputs[j].name) {
@@ -103,19 +99,19 @@ bool outputs_apart(const std::vector<NamedPath>& outputs, const std::vector<Name
                 return false;
             }
         }
-    }
-    // Only a file that exists can be one of drive D's.
-    bool any = false;
-    for (const Identity& id : ids) any = any || id.kind == Identity::Kind::Inode;
-    if (!any || drive_d.empty()) return true;
-    std::set<std::pair<dev_t, ino_t>> seen;
-    struct stat root;
-    if (stat(drive_d.c_str(), &root) == 0) seen.insert({root.st_dev, root.st_ino});
-    size_t which = 0;
-    std::string found;
-    if (find_in_tree(drive_d, 0, ids, &seen, &which, &found)) {
-        *error = named(outputs[which]) + " would overwrite " + found + " on drive D";
-        return false;
+        // Replacing it would take its earlier lines and the program's own
+        // text with it; written as "-" or /dev/stdout it goes in after them.
+        for (const auto& [stream, which] : standard) {
+            if (ids[i] == stream) {
+                *error = named(outputs[i]) + " is the same file as " + which + " (write it as -, or /dev/stderr)";
+                return false;
+            }
+        }
+        // The player only reads drive D; nothing is written into it.
+        if (!root.empty() && !ids[i].path.empty() && under(ids[i].path, root)) {
+            *error = named(outputs[i]) + " is on drive D (" + drive_d + ")";
+            return false;
+        }
     }
     return true;
 }

@@ -17,8 +17,10 @@ struct NamedPath {
 
 // False with one line naming the clash. Outputs of the same name may share a
 // file (a key script that takes the same shot twice means to replace it).
-// Files under `drive_d` count at any depth and through links, as far as the
-// player can reach them; devices and FIFOs (/dev/null) never clash.
+// An output whose resolved path lies under drive D's resolved root is
+// refused, found or not, without a walk of the drive; so is a regular file
+// that standard output or error goes to. Devices and FIFOs (/dev/null) never
+// clash; "-" and /dev/stdout clash with each other.
 bool outputs_apart(const std::vector<NamedPath>& outputs, const std::vector<NamedPath>& inputs,
                    const std::string& drive_d, std::string* error);
 

@@ -1,4 +1,6 @@
 #include "app/run.h"
+#include <errno.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <vector>
 #include "app/audio_tap.h"
 #include "app/capture_name.h"
+#include "app/display_watch.h"
 #include "app/end_reason.h"
 #include "app/key_script.h"
 #include "app/key_script_runner.h"
@@ -29,6 +32,12 @@
 namespace app {
 
 namespace {
+
+std::string seconds_text(uint64_t us) {
+    char text[32];
+    snprintf(text, sizeof text, "%.1f s", double(us) / 1e6);
+    return text;
+}
 
 // A start-up or output error: one line, exit status 2.
 struct Failure {
@@ -58,6 +67,11 @@ private:
     void warn(const std::string& message) { fprintf(stderr, "%s: %s\n", program_.name, message.c_str()); }
     int run_entry();
     void write_final_outputs(vpc::Machine& machine);
+    bool writes_to_stdout(const KeyScript& script) const;
+    void fail(const std::string& error) {
+        // The first failure is the one to tell; later ones often follow from it.
+        if (failure_.empty()) failure_ = error;
+    }
 
     const Program& program_;
     const Options& options_;
@@ -67,6 +81,7 @@ private:
     std::unique_ptr<OutputFile> logs_[5];
     StopOnSignal stop_on_signal_;
     std::string failure_;
+    vpc::FileIds inputs_;  // the files the run read, once it has ended
     bool ended_by_itself_ = false;  // the program's own exit, not a stop from outside
     bool stopped_ = false;          // stopped from outside: the window, a signal, the script's end
 };
@@ -119,7 +134,7 @@ int Harness::go() {
     SdlAudioSink* device = nullptr;
     WavSink* wav = nullptr;
     if (wav_file) {
-        audio = std::make_unique<WavSink>(wav_file);
+        audio = std::make_unique<WavSink>(wav_file, logs_[4]->seekable());
         wav = static_cast<WavSink*>(audio.get());
     } else if (!options_.headless) {
         std::unique_ptr<SdlAudioSink> opened = SdlAudioSink::open(&error);
@@ -165,7 +180,8 @@ int Harness::go() {
     config.sdi_dump = streams[2];
     config.vcd = streams[3];
     config.audio = tap ? static_cast<vpc::AudioSink*>(tap.get()) : audio.get();
-    config.text_out = stdout;
+    // An output on standard output (-) has it to itself; the program's text goes beside it.
+    config.text_out = writes_to_stdout(script) ? stderr : stdout;
     config.cp866_raw = options_.cp866;
 
     int status;
@@ -183,6 +199,10 @@ int Harness::go() {
         if (machine.text_line_open() && isatty(STDOUT_FILENO)) fputc('\n', stdout);
         write_final_outputs(machine);
         if (wav && !wav->error().empty() && failure_.empty()) failure_ = "WAV file: " + wav->error();
+        // Nothing else shows a headless run's pace.
+        if (!window && realtime && machine.clock().behind_us() > 0)
+            warn("fell behind the wall clock by " + seconds_text(machine.clock().behind_us()) +
+                 ": the host could not keep up");
         if (window) window->stop_recording();
         EndFacts facts;
         facts.status = status;
@@ -207,23 +227,34 @@ int Harness::go() {
         }
     }
     fflush(stdout);
+    if (device && device->dropouts())
+        warn("the host's audio ran dry " + std::to_string(device->dropouts()) + " time" +
+             (device->dropouts() == 1 ? "" : "s") + ": the host fell behind");
     if (!failure_.empty()) {
         warn(failure_);
         status = 2;
-    } else if (stop_on_signal_.caught()) {
-        status = StopOnSignal::exit_status(stop_on_signal_.caught());
     }
     window.reset();
     tap.reset();
     audio.reset();
+    int signal = stop_on_signal_.caught();
+    if (display_lost()) warn("lost the connection to the display; the run ended there");
     bool lost = false;
     for (auto& log : logs_) {
-        if (log && !log->commit(&error)) {
-            warn(error);
+        std::string moved;
+        if (!log) continue;
+        // The reader of a pipe that left asked for nothing more: no loss to tell.
+        bool reader_left = signal == SIGPIPE;
+        if (!log->commit(&error, &moved, &inputs_)) {
+            if (!(reader_left && log->write_error() == EPIPE)) warn(error);
             lost = true;
+        } else if (!moved.empty()) {
+            warn(log->what() + " " + log->path() + " is at " + moved + ": its directory moved during the run");
         }
     }
     if (!lost && failure_.empty() && !end_line.empty()) fprintf(stderr, "%s\n", end_line.c_str());
+    // A run a signal ended says so, whatever it could not finish.
+    if (signal) return StopOnSignal::exit_status(signal);
     return lost ? 2 : status;
 }
 
@@ -240,7 +271,7 @@ int Harness::run_entry() {
         return 0;
     } catch (const RunFailure& e) {
         // The run ends here, but what it logged so far is still written out.
-        failure_ = e.message;
+        fail(e.message);
         return 2;
     }
 }
@@ -250,10 +281,23 @@ void Harness::write_final_outputs(vpc::Machine& machine) {
     if (stop_on_signal_.caught()) machine.clock().set_realtime(false);
     machine.finish();
     std::string error;
-    if (!options_.screenshot.empty() && !write_screenshot(machine.vga(), options_.screenshot, &error))
-        failure_ = error;
-    if (!options_.console_dump.empty() && !write_console_dump(machine.vga(), options_.console_dump, &error))
-        failure_ = error;
+    // What the run read may be reached from outside drive D too (through a link).
+    inputs_ = machine.drives().opened_files();
+    if (!options_.screenshot.empty() && !write_screenshot(machine.vga(), options_.screenshot, &error, &inputs_))
+        fail(error);
+    if (!options_.console_dump.empty() && !write_console_dump(machine.vga(), options_.console_dump, &error, &inputs_))
+        fail(error);
+}
+
+bool Harness::writes_to_stdout(const KeyScript& script) const {
+    for (const std::string* path : {&options_.wire, &options_.board_log, &options_.sdi_dump, &options_.vcd,
+                                    &options_.wav, &options_.screenshot, &options_.console_dump})
+        if (!path->empty() && named_descriptor(*path) == 1) return true;
+    for (const KeyAction& action : script.actions)
+        if ((action.kind == KeyAction::Kind::Shot || action.kind == KeyAction::Kind::Dump) &&
+            named_descriptor(action.file) == 1)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -272,6 +316,8 @@ int run(const Program& program, int argc, char** argv, const MachineModes& modes
         return harness.go();
     } catch (const Failure& e) {
         fprintf(stderr, "%s: %s\n", program.name, e.message.c_str());
+        // Stopped while waiting at the start (a FIFO's reader): ended as the signal ends a run.
+        if (stop_requested()) return StopOnSignal::exit_status(stop_requested());
     } catch (const std::exception& e) {
         fprintf(stderr, "%s: %s\n", program.name, e.what());
     }

@@ -100,6 +100,7 @@ void SdlAudioSink::write(const int16_t* frames, size_t count, unsigned rate) {
     if (playing_ && queued == 0) {
         SDL_PauseAudioDevice(device_, 1);
         playing_ = false;
+        ++dropouts_;
     }
     SDL_AudioStreamPut(stream_, frames, int(count * 4));
     drain_stream();

@@ -23,6 +23,8 @@ public:
     void rest();
     // Lets what is queued play out, then closes the device.
     void finish() override;
+    // How often the device ran dry while playing: the host fell behind.
+    unsigned dropouts() const { return dropouts_; }
 
 private:
     SdlAudioSink(unsigned device, unsigned device_rate);
@@ -37,6 +39,7 @@ private:
     bool playing_ = false;
     bool resting_ = false;  // closed by rest(), opened again by the next write
     std::vector<uint8_t> buffer_;
+    unsigned dropouts_ = 0;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/signals.h"
 #include <stdint.h>
+#include <atomic>
 #include "vpc/machine.h"
 
 namespace app {
@@ -10,16 +11,25 @@ namespace {
 // press is felt, and a few callbacks a second of host time in a fast run.
 constexpr uint64_t check_period_us = 10'000;
 
-volatile sig_atomic_t caught_signal = 0;
+// Read by the WAV writer's thread too.
+std::atomic<int> caught_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
-void on_signal(int number) { caught_signal = number; }
+constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+void on_signal(int number) {
+    int none = 0;
+    caught_signal.compare_exchange_strong(none, number);
+}
 
 void install(int number, struct sigaction* old) {
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     // Writes and sleeps go on after the handler; the first signal only asks.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    // Nothing waits in a blocking open meanwhile (a FIFO is opened without
+    // blocking), so restarting cannot hold the end up.
+    action.sa_flags = SA_RESTART | (number == SIGPIPE ? 0 : SA_RESETHAND);
     sigaction(number, &action, old);
 }
 
@@ -27,16 +37,18 @@ void install(int number, struct sigaction* old) {
 
 StopOnSignal::StopOnSignal() {
     caught_signal = 0;
-    install(SIGINT, &old_int_);
-    install(SIGTERM, &old_term_);
+    for (size_t i = 0; i < 4; ++i) install(stopping_signals[i], &old_[i]);
 }
 
 StopOnSignal::~StopOnSignal() {
-    sigaction(SIGINT, &old_int_, nullptr);
-    sigaction(SIGTERM, &old_term_, nullptr);
+    for (size_t i = 0; i < 4; ++i) sigaction(stopping_signals[i], &old_[i], nullptr);
 }
 
 int StopOnSignal::caught() const { return caught_signal; }
+
+int stop_requested() { return caught_signal; }
+
+void request_stop(int signal) { on_signal(signal); }
 
 void StopOnSignal::watch(vpc::Machine& machine) {
     timer_ = machine.clock().add_timer(&StopOnSignal::check, this, machine.clock().now() + check_period_us);

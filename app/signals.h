@@ -1,7 +1,9 @@
-// SIGINT and SIGTERM end a run as its end would: the handler only raises a
+// SIGINT, SIGTERM, SIGHUP (a closed terminal) and SIGPIPE (a reader of
+// standard output gone) end a run as its end would: the handler only raises a
 // flag, and a clock timer that looks at it stops the machine between two port
 // accesses, so every output is finished and put in place. A second signal
-// while that happens ends the process at once, as usual.
+// while that happens ends the process at once, as usual (not SIGPIPE, which
+// every later write to the pipe raises again).
 #pragma once
 #include <signal.h>
 #include <stdint.h>
@@ -33,8 +35,15 @@ public:
 private:
     static void check(void* self, uint64_t now_us);
 
-    struct sigaction old_int_{}, old_term_{};
+    struct sigaction old_[4]{};
     vpc::Clock::Timer timer_;
 };
+
+// The signal a run has been asked to stop by (a lost display counts as
+// SIGHUP), 0 if none: outputs that wait on something outside give up rather
+// than hold up the end.
+int stop_requested();
+// Stops the run as `signal` would, for an end that comes from elsewhere.
+void request_stop(int signal);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <string.h>
 #include "app/audio_tap.h"
 #include "app/board_monitor.h"
+#include "app/display_watch.h"
 #include "app/end_overlay.h"
 #include "app/help_overlay.h"
 #include "app/key_router.h"
@@ -112,6 +113,7 @@ std::unique_ptr<Window> Window::open(WindowSetup setup, std::string* error) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, screen_w, screen_h);
+    watch_display(w->window_);
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
@@ -132,6 +134,8 @@ std::unique_ptr<Window> Window::open(WindowSetup setup, std::string* error) {
 
 Window::~Window() {
     if (setup_.tap) setup_.tap->set_clock(nullptr);  // the machine's, gone before the tap
+    // Taking down what lived on a lost display would reach it again.
+    if (display_lost()) return;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -386,6 +390,7 @@ void Window::refresh(bool force, bool advance) {
         vpc::vs1001::Board* board = machine_->board();
         vpc::vs1001::BoardStatus status;
         if (board) board->status(&status);
+        if (setup_.device) monitor_->set_host_dropouts(setup_.device->dropouts());
         panel_changed = monitor_->update(board ? &status : nullptr, peaks, seconds, advance, paused_);
         if (panel_changed) ++panel_changes_;
     }

@@ -20,6 +20,9 @@ cmake --build build-asan -j "$jobs"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUVO_TSAN=ON -DKUVO_DOS=OFF -DKUVO_WERROR=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target board_tests
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L board --output-on-failure -j "$jobs")
-# The WAV writer's thread: its own tests and the programs' end-to-end runs.
-cmake --build build-tsan -j "$jobs" --target app_wav_sink_test app_port_batch_test app_headless_test
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -R '^(WavFile|AudioTapRecording|Sessions/PortBatch|HeadlessRun)\.')
+# The WAV writer's thread: its own tests and the programs' end-to-end runs,
+# stopped by signals and writing to pipes among them.
+cmake --build build-tsan -j "$jobs" --target app_wav_sink_test app_port_batch_test app_headless_test \
+  app_signal_test app_outputs_test
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" \
+  -R '^(WavFile|WavPipe|WavOutputFile|WavFullDisk|AudioTapRecording|Sessions/PortBatch|HeadlessRun|SignalledRun|StandardStreams|OutputErrors)\.')

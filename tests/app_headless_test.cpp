@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string>
 #include <vector>
 #include "support/files.h"
@@ -124,6 +125,23 @@ TEST(HeadlessRun, SaysHowTheRunEnded) {
         EXPECT_EQ(r.status, c.status) << c.keys << r.err;
         EXPECT_EQ(r.err, c.err) << c.keys;
     }
+}
+
+TEST(HeadlessRun, AFullListingSaysOnceHowManyEntriesItLeftOut) {
+    // The root holds "..", a directory and 600 files: 102 do not fit. Into
+    // the directory and back lists the root again, which says nothing new.
+    TempDir dir;
+    dir.file("d/SUB/ONE.MP3", "x");
+    char name[16];
+    for (int i = 0; i < 600; ++i) {
+        snprintf(name, sizeof name, "d/F%03d.MP3", i);
+        dir.file(name, "");
+    }
+    auto r = run_process(bin("kuvo"), {"--headless", "--drive-d", "d", "--keys", "500ms Right 200ms Enter 500ms Enter 500ms"},
+                         dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "kuvo: D:\\: 102 entries left out of the listing, which holds 500\n"
+                     "kuvo: ended with status 0: the key script ended\n");
 }
 
 }  // namespace

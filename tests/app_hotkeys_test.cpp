@@ -2,6 +2,7 @@
 // combinations are hotkeys, the names captures get, where the picture goes,
 // and the line a run's end leaves on stderr.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <SDL_scancode.h>
 #include <string>
 #include "app/capture_name.h"
@@ -110,6 +111,14 @@ TEST(CaptureNames, OnePastTheHighestOfTheirKind) {
     EXPECT_EQ(app::claim_capture_name(dir.root(), "kuvo", "png", &error), dir.path("kuvo_1000.png"));
     // The name is taken at once: an empty file until written.
     EXPECT_EQ(support::read_file(dir.path("kuvo_1000.png")), "");
+    // Past nine digits the count goes on, and is found again.
+    for (const char* last : {"kuvo_999999999.png", "kuvo_999999999999999.png"}) {
+        dir.file(last);
+        std::string next = std::to_string(atoll(last + 5) + 1);
+        EXPECT_EQ(app::claim_capture_name(dir.root(), "kuvo", "png", &error), dir.path("kuvo_" + next + ".png"));
+        EXPECT_EQ(app::claim_capture_name(dir.root(), "kuvo", "png", &error),
+                  dir.path("kuvo_" + std::to_string(atoll(last + 5) + 2) + ".png"));
+    }
 
     EXPECT_EQ(app::claim_capture_name(dir.path("missing"), "kuvo", "png", &error), "");
     EXPECT_NE(error.find("missing"), std::string::npos) << error;

@@ -1,9 +1,13 @@
 // The board monitor's words for what it sees, when its panel changes, and
 // the watch that tells the window title which file is playing.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include "app/board_monitor.h"
+#include "app/sdl_audio.h"
 #include "app/stream_watch.h"
 
 namespace {
@@ -50,6 +54,24 @@ TEST(BoardMonitorText, StateFormatVolumeAndTransfers) {
         {{0, false, 200, 0}, "R SCI200 0x0000"},
     };
     for (const auto& c : transfers) EXPECT_EQ(BoardMonitor::transfer_text(c.t), c.text);
+    EXPECT_EQ(BoardMonitor::dropouts_text(0), "Host audio dropouts 0");
+    EXPECT_EQ(BoardMonitor::dropouts_text(12), "Host audio dropouts 12");
+}
+
+TEST(HostAudio, AQueueThatRanDryIsADropout) {
+    // SDL's dummy device plays at the rate, into nothing: audio that stops
+    // coming for a while runs it dry once; audio that keeps coming, never.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    std::unique_ptr<app::SdlAudioSink> sink = app::SdlAudioSink::open(&error);
+    ASSERT_NE(sink, nullptr) << error;
+    std::vector<int16_t> tenth(2 * 4410, 100);
+    for (int i = 0; i < 3; ++i) sink->write(tenth.data(), 4410, 44100);
+    EXPECT_EQ(sink->dropouts(), 0u);
+    timespec pause{1, 0};
+    nanosleep(&pause, nullptr);
+    sink->write(tenth.data(), 4410, 44100);
+    EXPECT_EQ(sink->dropouts(), 1u);
 }
 
 // The window shows the panel again only when update says it changed: an idle

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <math.h>
+#include <errno.h>
+#include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -8,11 +13,17 @@
 #include "app/soxr_resampler.h"
 #include "app/wav_sink.h"
 #include "vpc/virtual_clock.h"
+#include "app/output_file.h"
+#include "app/soxr_resampler.h"
+#include "app/wav_sink.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/wav.h"
 
 namespace {
+
+using support::FileSizeLimit;
 
 // Stereo frames whose left channel is a ramp and right its negation.
 std::vector<int16_t> ramp(int count, int start, int step) {
@@ -26,7 +37,7 @@ std::vector<int16_t> ramp(int count, int start, int step) {
 
 class WavFile : public ::testing::Test {
 protected:
-    WavFile() : path_(dir_.path("out.wav")), file_(fopen(path_.c_str(), "wb")) {}
+    WavFile() : path_(dir_.path("out.wav")), file_(fopen(path_.c_str(), "w+b")) {}
     ~WavFile() override {
         if (file_) fclose(file_);
     }
@@ -42,7 +53,7 @@ protected:
 };
 
 TEST_F(WavFile, HeaderAndSizesAfterFinish) {
-    app::WavSink sink(file_);
+    app::WavSink sink(file_, true);
     std::vector<int16_t> a = ramp(1000, 0, 7), b = ramp(501, 100, -3);
     sink.write(a.data(), 1000, 32000);
     sink.write(b.data(), 501, 32000);
@@ -63,7 +74,7 @@ TEST_F(WavFile, HeaderAndSizesAfterFinish) {
 }
 
 TEST_F(WavFile, NoAudioStillAValidFile) {
-    app::WavSink sink(file_);
+    app::WavSink sink(file_, true);
     sink.write(nullptr, 0, 22050);  // an empty write fixes no rate
     sink.finish();
     support::Wav w = close_and_read();
@@ -84,7 +95,7 @@ std::vector<int16_t> sine(int count, double hz, unsigned rate, double amplitude 
 }
 
 TEST_F(WavFile, LaterRateIsResampledToTheFirst) {
-    app::WavSink sink(file_);
+    app::WavSink sink(file_, true);
     // A tenth of a second at 44.1 kHz, then 1 kHz for a tenth of a second at
     // half the rate: the file goes on with the same tone at its own rate.
     std::vector<int16_t> first = ramp(100, 0, 10), second = sine(2205, 1000, 22050);
@@ -107,7 +118,7 @@ TEST_F(WavFile, LaterRateIsResampledToTheFirst) {
 }
 
 TEST_F(WavFile, BackToTheFirstRatePassesThrough) {
-    app::WavSink sink(file_);
+    app::WavSink sink(file_, true);
     std::vector<int16_t> a = ramp(10, 0, 1), b = ramp(10, 500, 0), c = ramp(5, -7, 0);
     sink.write(a.data(), 10, 48000);
     sink.write(b.data(), 10, 24000);
@@ -130,7 +141,7 @@ soxr* refuse(double, double, unsigned, const char** error, const soxr_io_spec*, 
 }
 
 TEST_F(WavFile, ARateThatCannotBeResampledIsReportedAndTheRestKept) {
-    app::WavSink sink(file_, &refuse);
+    app::WavSink sink(file_, true, app::WavSink::max_riff_data, &refuse);
     std::vector<int16_t> a = ramp(10, 0, 1), b = ramp(10, 500, 0), c = ramp(5, -7, 0);
     sink.write(a.data(), 10, 48000);
     sink.write(b.data(), 10, 24000);
@@ -148,12 +159,174 @@ TEST_F(WavFile, ARateThatCannotBeResampledIsReportedAndTheRestKept) {
 }
 
 TEST_F(WavFile, ResamplingThatWorksReportsNothing) {
-    app::WavSink sink(file_);
+    app::WavSink sink(file_, true);
     std::vector<int16_t> a = ramp(100, 0, 1);
     sink.write(a.data(), 100, 48000);
     sink.write(a.data(), 100, 24000);
     sink.finish();
     EXPECT_EQ(sink.error(), "");
+}
+
+uint32_t u32_at(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+uint64_t u64_at(const std::string& b, size_t at) { return u32_at(b, at) | uint64_t(u32_at(b, at + 4)) << 32; }
+
+// What sox makes of a WAV: "Samples read" and "Length (seconds)" of its stat.
+struct SoxStat {
+    long samples = -1;
+    double seconds = -1;
+};
+SoxStat sox_stat(const std::string& command) {
+    SoxStat stat;
+    std::string out;
+    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        pclose(p);
+    }
+    size_t at = out.find("Samples read:");
+    if (at != std::string::npos) stat.samples = atol(out.c_str() + at + 13);
+    at = out.find("Length (seconds):");
+    if (at != std::string::npos) stat.seconds = atof(out.c_str() + at + 17);
+    return stat;
+}
+
+TEST(WavPipe, HeaderAtTheFirstRateWithUnknownSizes) {
+    // What a reader of a pipe sees: one header, with the rate of the audio
+    // and the sizes sox and other readers take as "to the end".
+    support::TempDir dir;
+    std::string got = dir.path("got.wav");
+    FILE* pipe = popen(("cat > " + got).c_str(), "w");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<int16_t> a = ramp(16000, 0, 1);
+    {
+        app::WavSink sink(pipe, false);
+        sink.write(a.data(), 16000, 16000);
+        sink.finish();
+    }
+    ASSERT_EQ(pclose(pipe), 0);
+    std::string bytes = support::read_file(got);
+    ASSERT_EQ(bytes.size(), 44u + 64000);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32_at(bytes, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(u32_at(bytes, 24), 16000u) << "the rate of the audio, not a default";
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(u32_at(bytes, 40), 0xFFFFFFFFu);
+    SoxStat sox = sox_stat("sox -t wav - -n stat < " + got);
+    EXPECT_EQ(sox.samples, 32000) << "every sample, both channels";
+    EXPECT_NEAR(sox.seconds, 1.0, 0.001);
+}
+
+TEST_F(WavFile, PastThirtyTwoBitSizesBecomesRf64) {
+    // The limit brought down from 4 GiB to 4000 bytes: a file just within it
+    // stays plain RIFF; one past it gets the ds64 chunk, as EBU Tech 3306 lays it out.
+    const struct {
+        int frames;
+        bool rf64;
+    } cases[] = {{1000, false}, {1001, true}, {5000, true}};
+    for (auto c : cases) {
+        FILE* file = fopen(path_.c_str(), "w+b");
+        ASSERT_NE(file, nullptr);
+        std::vector<int16_t> a = ramp(c.frames, -3000, 3);
+        {
+            app::WavSink sink(file, true, 4000);
+            // In pieces, so that the samples span several blocks of the writer.
+            for (int at = 0; at < c.frames; at += 333)
+                sink.write(a.data() + 2 * at, size_t(std::min(333, c.frames - at)), 22050);
+            sink.finish();
+        }
+        fclose(file);
+        std::string b = support::read_file(path_);
+        uint64_t data = uint64_t(c.frames) * 4;
+        if (!c.rf64) {
+            EXPECT_EQ(b.size(), 44 + data);
+            EXPECT_EQ(b.substr(0, 4), "RIFF");
+            EXPECT_EQ(u32_at(b, 40), data);
+            continue;
+        }
+        ASSERT_EQ(b.size(), 80 + data) << c.frames;
+        EXPECT_EQ(b.substr(0, 4), "RF64");
+        EXPECT_EQ(u32_at(b, 4), 0xFFFFFFFFu);
+        EXPECT_EQ(b.substr(8, 4), "WAVE");
+        EXPECT_EQ(b.substr(12, 4), "ds64") << "the first chunk";
+        EXPECT_EQ(u32_at(b, 16), 28u);
+        EXPECT_EQ(u64_at(b, 20), b.size() - 8) << "RIFF size";
+        EXPECT_EQ(u64_at(b, 28), data) << "data size";
+        EXPECT_EQ(u64_at(b, 36), uint64_t(c.frames)) << "sample count: frames";
+        EXPECT_EQ(u32_at(b, 44), 0u) << "table length";
+        EXPECT_EQ(b.substr(48, 4), "fmt ");
+        EXPECT_EQ(u32_at(b, 52), 16u);
+        EXPECT_EQ(u32_at(b, 60), 22050u);
+        EXPECT_EQ(b.substr(72, 4), "data");
+        EXPECT_EQ(u32_at(b, 76), 0xFFFFFFFFu);
+        std::vector<int16_t> samples(size_t(c.frames) * 2);
+        memcpy(samples.data(), b.data() + 80, data);
+        EXPECT_EQ(samples, a) << "every sample, moved whole";
+        SoxStat sox = sox_stat("sox " + path_ + " -n stat");
+        EXPECT_EQ(sox.samples, 2L * c.frames) << c.frames;
+    }
+}
+
+TEST(WavOutputFile, Rf64ThroughTheRunsOwnOutput) {
+    // As --wav writes it: into the hidden temporary, read back to move the
+    // samples up, then put in place.
+    support::TempDir dir;
+    app::OutputFile out("WAV file", dir.path("out.wav"));
+    std::string error;
+    ASSERT_TRUE(out.open(&error)) << error;
+    ASSERT_TRUE(out.seekable());
+    std::vector<int16_t> a = ramp(3000, 5, -2);
+    {
+        app::WavSink sink(out.stream(), out.seekable(), 4000);
+        sink.write(a.data(), 3000, 48000);
+        sink.finish();
+    }
+    ASSERT_TRUE(out.commit(&error)) << error;
+    std::string b = support::read_file(dir.path("out.wav"));
+    ASSERT_EQ(b.size(), 80u + 12000);
+    EXPECT_EQ(b.substr(0, 4), "RF64");
+    EXPECT_EQ(u64_at(b, 28), 12000u);
+    std::vector<int16_t> samples(6000);
+    memcpy(samples.data(), b.data() + 80, 12000);
+    EXPECT_EQ(samples, a);
+}
+
+TEST(WavFullDisk, HeaderMatchesTheSamplesThatLanded) {
+    // A disk that takes 10,000 bytes: the header counts what is there, whole frames.
+    support::TempDir dir;
+    std::string path = dir.path("out.wav");
+    std::vector<int16_t> a = ramp(40000, 0, 1);
+    int error = 0;
+    {
+        FileSizeLimit limit(10'000);
+        FILE* file = fopen(path.c_str(), "w+b");
+        ASSERT_NE(file, nullptr);
+        {
+            app::WavSink sink(file, true);
+            sink.write(a.data(), 40000, 44100);
+            sink.finish();
+            error = sink.write_error();
+        }
+        fclose(file);
+    }
+    EXPECT_EQ(error, EFBIG);
+    support::Wav w = support::parse_wav(support::read_file(path));
+    EXPECT_EQ(w.error, "");
+    EXPECT_EQ(w.data_size, (10'000u - 44) / 4 * 4);
+    EXPECT_EQ(std::vector<int16_t>(a.begin(), a.begin() + long(w.samples.size())), w.samples);
+}
+
+TEST(AudioTapRecording, FullDiskSaysSo) {
+    app::AudioTap tap(nullptr);
+    std::string error;
+    ASSERT_TRUE(tap.start_recording("/dev/full", 0, &error)) << error;
+    std::vector<int16_t> a = ramp(40000, 0, 1);
+    tap.write(a.data(), 40000, 44100);
+    EXPECT_FALSE(tap.stop_recording(0, &error));
+    EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
 }
 
 TEST(SoxrResampler, ChunkingDoesNotChangeTheOutput) {

@@ -3,6 +3,7 @@
 // screen untouched by all of them, the board monitor's pixels against a
 // picture drawn here from the same fonts, and a run's end that stays on screen.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 #include "gfx/fonts.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/fixtures.h"
 #include "support/process.h"
@@ -38,6 +40,18 @@ bool wait_until(const std::function<bool()>& done, double timeout_s) {
 }
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The hidden names in `dir`, one a line: a run's temporaries.
+std::string read_dir_hidden(const std::string& dir) {
+    std::string found;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] == '.' && std::string(e->d_name).find(".kuvo-") != std::string::npos)
+                found += std::string(e->d_name) + "\n";
+        closedir(d);
+    }
+    return found;
+}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -292,6 +306,51 @@ TEST_F(WindowHotkeys, TheWindowKeepsItsSizeThroughEveryToggle) {
     }
     run.key("key ctrl+F9");
     EXPECT_EQ(run.kuvo.wait(20), 0) << run.kuvo.err();
+}
+
+TEST_F(WindowHotkeys, ARecordingOnAFullDiskSaysSoAndStaysReadable) {
+    // The disk takes 64 KiB a file: the recording outgrows it. It is not
+    // said to be saved; the reason is given; its header counts what landed.
+    std::string d = dir.path("d"), cap = dir.path("cap");
+    dir.file("d/SONG.MP3", support::fixture("stereo-44k-128.mp3"));
+    dir.file("cap/keep", "");
+    support::FileSizeLimit limit(64 * 1024);
+    WindowRun run(x, dir, {"--drive-d", d, "--capture-dir", cap, "--keys", "500ms Down 200ms Enter 60s"});
+    ASSERT_FALSE(run.window.empty()) << run.kuvo.err();
+    ASSERT_TRUE(run.hotkey("key ctrl+F6", "recording " + cap + "/kuvo_000.wav"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    run.key("key ctrl+F6");
+    EXPECT_TRUE(wait_until([&] { return run.kuvo.err().find("kuvo_000.wav") != std::string::npos; }, 10));
+    EXPECT_EQ(run.kuvo.err(), "kuvo: cannot write " + cap + "/kuvo_000.wav: File too large\n");
+    run.key("key ctrl+F9");
+    EXPECT_EQ(run.kuvo.wait(20), 0) << run.kuvo.err();
+    for (const std::string& line : lines_of(run.out())) EXPECT_EQ(line.find("saved"), std::string::npos) << line;
+    support::Wav wav = support::parse_wav(support::read_file(cap + "/kuvo_000.wav"));
+    EXPECT_EQ(wav.error, "");
+    EXPECT_EQ(wav.data_size, (64u * 1024 - 44) / 4 * 4);
+}
+
+TEST_F(WindowHotkeys, ALostDisplayEndsTheRunWithEveryOutputInPlace) {
+    // The display goes away while a recording runs: the run ends as SIGHUP
+    // ends it, the recording and the log are whole, nothing hidden is left.
+    std::string d = dir.path("d"), cap = dir.path("cap");
+    dir.file("d/SONG.MP3", support::fixture("stereo-44k-128.mp3"));
+    dir.file("cap/keep", "");
+    WindowRun run(x, dir, {"--drive-d", d, "--capture-dir", cap, "--board-log", "board.log", "--keys",
+                           "500ms Down 200ms Enter 60s"});
+    ASSERT_FALSE(run.window.empty()) << run.kuvo.err();
+    ASSERT_TRUE(run.hotkey("key ctrl+F6", "recording " + cap + "/kuvo_000.wav"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x.stop();
+    EXPECT_EQ(run.kuvo.wait(20), 129) << run.kuvo.err();
+    EXPECT_EQ(run.kuvo.err(), "kuvo: lost the connection to the display; the run ended there\n");
+    EXPECT_EQ(lines_of(run.out()).back(), "saved " + cap + "/kuvo_000.wav");
+    support::Wav wav = support::parse_wav(support::read_file(cap + "/kuvo_000.wav"));
+    EXPECT_EQ(wav.error, "");
+    EXPECT_GT(wav.frames(), 10000u);
+    std::string log = support::read_file(dir.path("board.log"));
+    EXPECT_NE(log.find(" end"), std::string::npos);
+    EXPECT_EQ(read_dir_hidden(dir.root()), "");
 }
 
 // An idle window sleeps in long slices, waiting on its events: the pointer

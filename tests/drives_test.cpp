@@ -435,6 +435,35 @@ TEST_F(DrivesTest, OpensFilesByDosName) {
     EXPECT_EQ(read_all(file), "1234");
 }
 
+TEST_F(DrivesTest, AnAliasNamesTheSameFileForTheWholeRun) {
+    // Listed alone, B takes the first alias; files added later, one that
+    // would sort before it and one whose own name is that alias, leave it B's.
+    drives.setdisk(3);
+    ASSERT_EQ(drives.chdir("empty"), 0);
+    tree.file("empty/Long Name B.mp3", "B");
+    EXPECT_THAT(names(search(drives, "*.MP3")), ElementsAre("LONGNA~1.MP3"));
+    tree.file("empty/Long Name A.mp3", "A");
+    tree.file("empty/longna~1.mp3", "C");
+    EXPECT_THAT(names(search(drives, "*.MP3")), ElementsAre("LONGNA~1.MP3", "LONGNA~2.MP3", "LONGNA~3.MP3"));
+    const struct {
+        const char* name;
+        const char* bytes;
+    } cases[] = {{"LONGNA~1.MP3", "B"}, {"LONGNA~2.MP3", "A"}, {"LONGNA~3.MP3", "C"}};
+    for (auto c : cases) {
+        FILE* file = drives.open_file(c.name);
+        ASSERT_NE(file, nullptr) << c.name;
+        EXPECT_EQ(read_all(file), c.bytes) << c.name;
+    }
+    // Gone for a while, B comes back under its own alias, which nobody took meanwhile.
+    rename(tree.path("empty/Long Name B.mp3").c_str(), tree.path("B.away").c_str());
+    tree.file("empty/Long Name C.mp3", "C2");
+    EXPECT_THAT(names(search(drives, "*.MP3")), ElementsAre("LONGNA~2.MP3", "LONGNA~3.MP3", "LONGNA~4.MP3"));
+    rename(tree.path("B.away").c_str(), tree.path("empty/Long Name B.mp3").c_str());
+    FILE* file = drives.open_file("LONGNA~1.MP3");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(read_all(file), "B");
+}
+
 TEST_F(DrivesTest, RefusesWhatIsNoFileOfTheDrive) {
     tree.file("outside.mp3", "");  // a host name only: aliased, never by its raw form
     drives.setdisk(3);

@@ -1,5 +1,6 @@
 // The virtual PC's clock, port bus, latches and console output.
 #include <gtest/gtest.h>
+#include <time.h>
 #include <iconv.h>
 
 #include <chrono>
@@ -130,6 +131,23 @@ TEST(Clock, RealtimeDelayStillEndsAtItsVirtualTime) {
     vpc::Machine machine(config);
     machine.delay(20);
     EXPECT_EQ(machine.clock().now(), 20000u);
+}
+
+TEST(Clock, ARealtimeRunThatFallsBehindCountsTheLag) {
+    // The host stands still for 300 ms while 2 ms of virtual time pass: the
+    // lag is counted once the pace gives up on it; a clock not in realtime counts none.
+    for (bool realtime : {true, false}) {
+        vpc::Clock clock;
+        clock.set_realtime(realtime);
+        timespec pause{0, 300'000'000};
+        nanosleep(&pause, nullptr);
+        clock.pass(2000);
+        if (realtime) {
+            EXPECT_GE(clock.behind_us(), 250'000u);
+        } else {
+            EXPECT_EQ(clock.behind_us(), 0u);
+        }
+    }
 }
 
 TEST(Machine, WireLogHasTimePortAndValue) {

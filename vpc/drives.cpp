@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <map>
+#include <set>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +67,10 @@ struct Drives::Impl {
     std::array<Search, max_searches> searches;
     uint64_t searches_started = 0;
     uint32_t generation = 0;
+    // Per host directory: once given, a DOS name stands for the same host
+    // file for the rest of the run, whatever is added beside it.
+    mutable std::map<std::string, GivenNames> given_;
+    FileIds opened;
 
     std::string host_path(const Position& p) const {
         std::string path = drives[p.drive].host_root;
@@ -82,7 +89,7 @@ struct Drives::Impl {
             out->clear();
             return true;
         }
-        return list_host_directory(host_path(p), with_details, out);
+        return list_host_directory(host_path(p), with_details, out, &given_[host_path(p)]);
     }
 
     // The entry named `name` (any case) in the directory at `p`.
@@ -315,10 +322,13 @@ FILE* Drives::open_file(const char* dos_name, std::string* host_path) {
         int error = errno;
         close(fd);
         errno = error;
-    } else if (host_path) {
-        *host_path = path;
+        return nullptr;
     }
+    if (host_path) *host_path = path;
+    impl_->opened.insert({st.st_dev, st.st_ino});
     return file;
 }
+
+const FileIds& Drives::opened_files() const { return impl_->opened; }
 
 }  // namespace vpc

@@ -8,7 +8,10 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <memory>
+#include <sys/types.h>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace vpc {
 
@@ -19,6 +22,9 @@ struct DosEntry {
     uint16_t time;  // modification time as DOS packs it: hour<<11 | minute<<5 | second/2
     uint16_t date;  // (year-1980)<<9 | month<<5 | day
 };
+
+// Host files by device and inode.
+using FileIds = std::set<std::pair<dev_t, ino_t>>;
 
 class Drives {
 public:
@@ -50,6 +56,8 @@ public:
     // A host file for a DOS name; null (errno set) if missing, a directory, or
     // outside. `host_path`, if given, gets the host file's path.
     FILE* open_file(const char* dos_name, std::string* host_path = nullptr);
+    // Every host file opened in this run: inputs no output may replace.
+    const FileIds& opened_files() const;
 
 private:
     struct Impl;
