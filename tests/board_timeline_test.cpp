@@ -429,22 +429,27 @@ TEST(BoardTimeline, APlayerSessionIsTheSameDecodedInlineOrBeside) {
     file("D.MP3", mangled_stream(7));
     const char* outputs[] = {"wire", "vcd", "log", "sdi", "wav", "txt", "png"};
     std::map<std::string, std::string> seen[2];
+    // Both runs at once, each in a directory of its own.
+    support::TempDir run_dir[2];
+    pid_t pid[2];
     for (int beside = 0; beside < 2; ++beside) {
-        std::string o = beside ? "beside." : "inline.";
         std::vector<std::string> args = {"--headless", "--drive-d", dir.path("d"), "--keys",
                                          "500ms Down 200ms Enter 300ms I 200ms U 200ms K 200ms Esc 300ms Down 200ms "
                                          "Enter 600ms Esc 300ms Down 200ms Enter 600ms Esc 300ms Down 200ms Enter "
                                          "400ms O 200ms Esc 300ms",
-                                         "--wire", o + "wire", "--vcd", o + "vcd", "--board-log", o + "log",
-                                         "--sdi-dump", o + "sdi", "--wav", o + "wav", "--console-dump", o + "txt",
-                                         "--screenshot", o + "png"};
-        pid_t pid = support::start_process(support::bin("kuvo"), args, dir.root(),
+                                         "--wire", "wire", "--vcd", "vcd", "--board-log", "log",
+                                         "--sdi-dump", "sdi", "--wav", "wav", "--console-dump", "txt",
+                                         "--screenshot", "png"};
+        pid[beside] = support::start_process(support::bin("kuvo"), args, run_dir[beside].root(),
                                              {beside ? "KUVO_DECODE_INLINE" : "KUVO_DECODE_INLINE=1"}, 120);
+    }
+    for (int beside = 0; beside < 2; ++beside) {
+        const support::TempDir& out = run_dir[beside];
         int wstatus = 0;
-        ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
-        ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << support::read_file(dir.path(".stderr"));
-        seen[beside]["stdout"] = support::read_file(dir.path(".stdout"));
-        for (const char* name : outputs) seen[beside][name] = support::read_file(dir.path(o + name));
+        ASSERT_EQ(waitpid(pid[beside], &wstatus, 0), pid[beside]);
+        ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << support::read_file(out.path(".stderr"));
+        seen[beside]["stdout"] = support::read_file(out.path(".stdout"));
+        for (const char* name : outputs) seen[beside][name] = support::read_file(out.path(name));
     }
     EXPECT_GT(seen[0]["wav"].size(), 100000u) << "it played";
     for (auto& [name, bytes] : seen[0]) EXPECT_TRUE(seen[1][name] == bytes) << name << " differs";
