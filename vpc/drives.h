@@ -5,6 +5,7 @@
 // given. Symbolic links under it are followed wherever they lead, as music
 // libraries are often put together from links; the drive only ever reads.
 #pragma once
+#include <dirent.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <memory>
@@ -20,6 +21,14 @@ struct DosEntry {
     uint16_t date;  // (year-1980)<<9 | month<<5 | day
 };
 
+// The calls a drive reads its host directory with. Tests stand in for them
+// to meet a file or directory that cannot be opened, as root too.
+struct HostAccess {
+    int (*open_file)(const char* path, int flags);  // open(2), read-only
+    DIR* (*open_directory)(const char* path);
+    static HostAccess system();
+};
+
 class Drives {
 public:
     enum { DRIVE_C = 2, DRIVE_D = 3 };
@@ -27,7 +36,7 @@ public:
     static constexpr int max_searches = 64;
 
     // drive_d: host directory for D (must exist; empty: no drive D).
-    explicit Drives(const std::string& drive_d);
+    explicit Drives(const std::string& drive_d, HostAccess host = HostAccess::system());
     ~Drives();
 
     // Whether `path` can serve as drive D; if not, `why` names it and the reason.
@@ -50,6 +59,9 @@ public:
     // A host file for a DOS name; null (errno set) if missing, a directory, or
     // outside. `host_path`, if given, gets the host file's path.
     FILE* open_file(const char* dos_name, std::string* host_path = nullptr);
+
+    // From now on the host is read through `host` (tests).
+    void set_host_access(HostAccess host);
 
 private:
     struct Impl;
