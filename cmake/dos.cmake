@@ -7,7 +7,9 @@
 #       the run-time archive and start-up every .COM links (runtime/dos/).
 #   kuvo_dos_com(<NAME> SOURCES <src>... [INCLUDES <dir>...] [STACK <bytes>] [INSTALL])
 #       builds <build>/dos/<NAME>.COM (target dos_<NAME>) from the sources
-#       and the run-time, as part of `all`; the build prints its size and
+#       and the run-time, as part of `all`: linked to an ELF image, checked
+#       (every reference lands inside the program, the .COM is the image's
+#       bytes) and made flat with objcopy. The build prints its size and
 #       fails if code, data, .bss and the stack reserve do not fit in the
 #       64 KB segment. INSTALL: installed in share/kuvo/dos.
 #
@@ -20,6 +22,8 @@ if(KUVO_DOS)
   find_program(KUVO_DOS_CXX NAMES g++ REQUIRED DOC "g++ able to emit -m16 code for the DOS programs")
   find_program(KUVO_DOS_LD NAMES ld.bfd ld REQUIRED DOC "GNU ld for the DOS programs")
   find_program(KUVO_DOS_AR NAMES ar REQUIRED DOC "ar for the DOS run-time archive")
+  find_program(KUVO_DOS_OBJCOPY NAMES objcopy REQUIRED DOC "objcopy to make the flat .COM from its ELF image")
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
 endif()
 
 set(KUVO_DOS_FLAGS
@@ -102,15 +106,23 @@ function(kuvo_dos_com name)
   get_target_property(crt0 kuvo_dos_runtime KUVO_START)
   _kuvo_dos_objects(objects ${KUVO_DOS_DIR}/obj/${name} "${arg_INCLUDES}" ${arg_SOURCES})
   set(com ${KUVO_DOS_DIR}/${name}.COM)
+  set(elf ${KUVO_DOS_DIR}/obj/${name}.elf)
   set(map ${KUVO_DOS_DIR}/obj/${name}.map)
   set(script ${KUVO_DOS_RUNTIME_DIR}/com.ld)
+  set(check ${KUVO_DOS_RUNTIME_DIR}/check_com.py)
+  # --emit-relocs keeps the relocations in the image for the check.
   add_custom_command(
     OUTPUT ${com}
-    COMMAND ${KUVO_DOS_LD} -m elf_i386 -T ${script} --gc-sections --no-warn-rwx-segments
-            -Map=${map} -o ${com} ${crt0} ${objects} ${archive}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${com}
+    COMMAND ${KUVO_DOS_LD} -m elf_i386 -T ${script} --gc-sections --emit-relocs --no-warn-rwx-segments
+            -Map=${map} -o ${elf} ${crt0} ${objects} ${archive}
+    COMMAND ${KUVO_DOS_OBJCOPY} -O binary ${elf} ${com}.tmp
+    COMMAND ${Python3_EXECUTABLE} ${check} ${elf} ${com}.tmp
+    COMMAND ${CMAKE_COMMAND} -E rename ${com}.tmp ${com}
     COMMAND ${CMAKE_COMMAND} -DCOM=${com} -DMAP=${map} -DSTACK=${arg_STACK}
             -P ${KUVO_DOS_RUNTIME_DIR}/com_size.cmake
-    DEPENDS ${crt0} ${objects} ${archive} ${script} ${KUVO_DOS_RUNTIME_DIR}/com_size.cmake
+    DEPENDS ${crt0} ${objects} ${archive} ${script} ${check} ${KUVO_DOS_RUNTIME_DIR}/com_size.cmake
+    BYPRODUCTS ${elf}
     COMMENT "DOS: linking ${name}.COM"
     VERBATIM)
   add_custom_target(dos_${name} ALL DEPENDS ${com})

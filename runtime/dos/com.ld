@@ -1,5 +1,8 @@
-/* A .COM image: one segment, loaded at offset 0x100 behind the PSP. */
-OUTPUT_FORMAT(binary)
+/* A .COM image: one segment, loaded at offset 0x100 behind the PSP. Linked
+   to ELF and made flat with objcopy: straight to a binary output, ld 2.40
+   resolves references to a discarded COMDAT copy (an inline variable of a
+   header) to address 0. */
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 

@@ -30,3 +30,6 @@ _start:
 2:      call    main
         pushl   %eax
         call    kuvo_dos_exit
+
+        # No executable stack asked for: the ELF image is only a step to the .COM.
+        .section .note.GNU-stack, "", @progbits

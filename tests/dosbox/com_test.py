@@ -25,6 +25,8 @@ BENCH = {
     "regpeek_without_board": ("REGPEEK.COM", "Ошибка чтения SCI".encode("cp866"), 0),
     "tonprobe": ("TONPROBE.COM", b"", 5000),
     "regblink": ("REGBLINK.COM", b"", 5 * 500),
+    # Two units share an inline variable: each reads what the other wrote.
+    "inline_shared": ("INLINE.COM", b"here 1234 there 4321\r\n", 0),
 }
 
 TIMEOUT_S = 60
