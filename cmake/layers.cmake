@@ -53,9 +53,8 @@ kuvo_view(kuvo_fast_path fast_path
 kuvo_view(kuvo_program_headers program VS1001.h runtime/pc.h player)
 target_link_libraries(kuvo_program_headers INTERFACE kuvo_fast_path)
 
-# The programs' own code on the host, with either compiler. Their loops run
-# over a link's bits and a screen's bytes: vectorised, a byte's levels are
-# packed into words that the held writes take apart again.
+# The programs' own code on the host, with either compiler: vectorised, the
+# link's levels reach the held writes packed, and the stream is slower.
 set(KUVO_PROGRAM_OPTIONS
   $<$<CXX_COMPILER_ID:GNU>:-fno-tree-vectorize>
   $<$<CXX_COMPILER_ID:Clang>:-fno-vectorize -fno-slp-vectorize>)

@@ -2,7 +2,10 @@
 """Every output of scripts/output-digests.sh's sessions against the digests
 kept in tests/e2e/output-digests.txt, in one of its three modes: a change to
 any output of any program shows here. A change meant to alter outputs updates
-the file (--update, every mode) in the same commit, saying why."""
+the file (--update, every mode) in the same commit, saying why. A mode that
+leaves the wire log or the waveform out takes the machine's and the board's
+quiet paths: every output it shares with the mode that has them all must be
+the same."""
 
 import argparse
 import difflib
@@ -84,7 +87,17 @@ def main():
               "If the change is meant, update the file (--update) in the same commit and say why."
               % (args.digests, args.mode, "\n".join(diff)), file=sys.stderr)
         return 1
-    print("%s: %d digests as kept" % (args.mode, len(now)))
+    # "digest  name" lines by name.
+    def by_name(lines):
+        return {name: digest for digest, name in (line.split("  ", 1) for line in lines)}
+    watched = by_name(read_kept(args.digests).get("all", []))
+    differ = ["%s: %s here, %s with every output on" % (name, digest, watched[name])
+              for name, digest in sorted(by_name(now).items()) if watched.get(name, digest) != digest]
+    if differ:
+        print("FAIL: on the quiet paths (mode %s) outputs differ from those of mode all:\n%s"
+              % (args.mode, "\n".join(differ)), file=sys.stderr)
+        return 1
+    print("%s: %d digests as kept, those shared with mode all the same" % (args.mode, len(now)))
     return 0
 
 
