@@ -9,14 +9,14 @@ port, and its screenshots are the expected screens: each DOSBox capture must
 equal them pixel for pixel by colour. A mismatch leaves both screens and an
 image of the differences in the output directory.
 
-Keys in DOSBox are timed by the wall clock, not by the emulation. The host
-also takes its screen after every key, and each key in DOSBox waits until
-the window shows the screen the one before it left (read from the X server,
-quick), then a little over the player's key pacing (49001 loop passes) that
-starts with it; a key tapped while the pacing still runs is lost, shows as
-the screen staying as it was, and is tapped again. Each named screen is then
-checked on DOSBox's own capture. Every test has its own display, so the tests
-run side by side."""
+Keys in DOSBox are timed by the wall clock, not by the emulation, so the
+test waits for what the screen shows: the host takes its screen after every
+key too, and after each key DOSBox's window (read from its X server, in
+milliseconds) must come to show that key's screen before the next key goes,
+a little over the player's key pacing (49001 loop passes) later. A key typed
+while the pacing still ran is lost: the screen stays as it was, and the key
+is typed again. Each named screen is also checked on DOSBox's own capture.
+Every test has its own display, so the tests run side by side."""
 
 import argparse
 import os
