@@ -1,7 +1,8 @@
 # One include under a target's include directories (cmake -P): HEADER must be
 # found when EXPECT is "found", and be missing when EXPECT is "missing".
-#   -DCXX=<compiler> -DINCLUDES=<dir;...> -DHEADER=<path> -DEXPECT=found|missing -DWORK=<dir>
-string(MAKE_C_IDENTIFIER "${HEADER}" name)
+#   -DCXX=<compiler> -DINCLUDES=<dir;...> -DHEADER=<path> -DEXPECT=found|missing
+#   -DWORK=<dir> -DCASE=<a name of its own, for its source file>
+string(MAKE_C_IDENTIFIER "${CASE}" name)
 set(source ${WORK}/${name}.cpp)
 file(WRITE ${source} "#include \"${HEADER}\"\n")
 set(flags -std=c++20 -fsyntax-only)
