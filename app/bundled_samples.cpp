@@ -19,7 +19,7 @@ std::string bundled_samples_dir() {
     // moved elsewhere, or reached through a link, still finds its samples.
     std::string exe = real_path("/proc/self/exe");
     std::string here = exe.substr(0, exe.rfind('/') + 1);
-    if (here.empty() || here == real_path(KUVO_BUILD_BIN_DIR) + "/") return KUVO_SOURCE_SAMPLES_DIR;
+    if (here.empty() || here == real_path(KUVO_BUILD_BIN_DIR) + "/") return KUVO_BUILD_SAMPLES_DIR;
     return std::filesystem::path(here + KUVO_INSTALLED_SAMPLES).lexically_normal().string();
 }
 

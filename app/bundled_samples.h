@@ -4,7 +4,7 @@
 
 namespace app {
 
-// In the build tree, the source samples; an installed program finds them in
+// In the build tree, the library the build made; an installed program finds them in
 // its own installation (share/kuvo/samples beside bin/), wherever that was
 // put.
 std::string bundled_samples_dir();

@@ -40,8 +40,8 @@ std::string player_keys_section(const std::vector<std::string>& keys) {
 }
 
 // The window's own keys, which the program never sees.
-std::string window_keys_section() {
-    std::string text = "Window keys:\n";
+std::string window_keys_section(bool bench) {
+    std::string text = bench ? "Window keys (with --window):\n" : "Window keys:\n";
     for (const HotkeyHelp& h : hotkey_help()) {
         std::string keys = h.keys;
         keys.resize(12, ' ');
@@ -65,12 +65,20 @@ const char* const key_script =
     "  Give a script that starts with '-' as --keys=SCRIPT.\n"
     "\n";
 
-const char* const files =
+const char* const files_head =
     "Files:\n"
-    "  Under the installation's prefix (/usr for the Debian package):\n"
-    "    share/kuvo/samples  the bundled sample library, drive D unless --drive-d\n"
+    "  Under the installation's prefix (/usr for the Debian package):\n";
+const char* const files_samples = "    share/kuvo/samples  the bundled sample library, drive D unless --drive-d\n";
+const char* const files_dos =
     "    share/kuvo/dos      the DOS programs: KUVO.COM, TONPROBE.COM, REGPEEK.COM and\n"
     "                        REGBLINK.COM, for a PC with the board on LPT1";
+
+const char* const licence =
+    "Copyright (C) 2026-2027 the kuvo developers\n"
+    "License GPL-2.0-or-later: GNU GPL version 2 or later\n"
+    "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 const char* const exit_status =
     "Exit status:\n"
@@ -128,19 +136,32 @@ std::string one_line(std::string text) {
 
 }  // namespace
 
+bool bench_program(const std::string& program) {
+    return program == "tonprobe" || program == "RegPeek" || program == "regblink";
+}
+
 ParseResult parse_options(const std::string& program, const std::vector<std::string>& args,
                           Options* options, const std::vector<std::string>& program_keys) {
     Options& o = *options;
     o.drive_d = bundled_samples_dir();
+    bool bench = bench_program(program);
 
     CLI::App cli{description(program), program};
     cli.set_help_flag("-h,--help", "Print this help and exit");
-    cli.footer(player_keys_section(program_keys) + (program == "kuvo" ? window_keys_section() : "") +
-               key_script + key_names_section() + exit_status + files);
+    cli.footer(player_keys_section(program_keys) + (program == "kuvo" || bench ? window_keys_section(bench) : "") +
+               key_script + key_names_section() + exit_status + files_head + (bench ? "" : files_samples) +
+               files_dos);
     bool version = false;
-    cli.add_option("--drive-d", o.drive_d, "Host directory shown as drive D (default: the bundled samples)")
-        ->type_name("DIR");
-    cli.add_flag("--headless", o.headless, "No window, no audio device; fast clock unless --realtime");
+    // A bench program reads no files: drive D is not its business.
+    if (!bench)
+        cli.add_option("--drive-d", o.drive_d, "Host directory shown as drive D (default: the bundled samples)")
+            ->type_name("DIR");
+    if (bench)
+        cli.add_flag("--window", o.window,
+                     "The DOS text screen it runs on in a window, with the hotkeys and the board monitor");
+    cli.add_flag("--headless", o.headless,
+                 bench ? "No audio device; fast clock unless --realtime"
+                       : "No window, no audio device; fast clock unless --realtime");
     cli.add_flag("--realtime", o.realtime, "Pace virtual time to the wall clock");
     cli.add_flag("--fast", o.fast, "Run virtual time as fast as the host can");
     cli.add_option("--keys", o.keys, "Key script, inline or @FILE")->type_name("SCRIPT");
@@ -162,10 +183,14 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
         ->check(CLI::Validator(check_microseconds, ""))
         ->default_str("1");
     cli.add_flag("--cp866", o.cp866, "Console bytes to stdout unchanged (default: CP866 as UTF-8)");
-    cli.add_option("--capture-dir", o.capture_dir, "Where the window's screenshots and recordings go")
+    cli.add_option("--capture-dir", o.capture_dir,
+                   bench ? "With --window: where its screenshots and recordings go"
+                         : "Where the window's screenshots and recordings go")
         ->type_name("DIR")
         ->default_str(".");
-    cli.add_flag("--exit-on-end", o.exit_on_end, "Close the window as soon as the program ends");
+    cli.add_flag("--exit-on-end", o.exit_on_end,
+                 bench ? "With --window: close it as soon as the program ends"
+                       : "Close the window as soon as the program ends");
     cli.add_flag("--version", version, "Print the version and exit");
 
     ParseResult result;
@@ -182,12 +207,17 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
         return result;
     }
     if (version) {
-        result.out = program + " " KUVO_VERSION "\n";
+        result.out = program + " " KUVO_VERSION "\n" + licence;
         return result;
     }
     if (o.realtime && o.fast) {
         result.status = 2;
         result.err = "--realtime and --fast exclude each other";
+        return result;
+    }
+    if (o.window && o.headless) {
+        result.status = 2;
+        result.err = "--window and --headless exclude each other";
         return result;
     }
     std::string why;

@@ -27,7 +27,12 @@ struct Options {
     bool cp866 = false;
     std::string capture_dir = ".";  // the window's screenshots and recordings
     bool exit_on_end = false;       // the window closes when the program ends
+    bool window = false;            // a bench program's text screen in a window
 };
+
+// The bench programs (tonprobe, RegPeek, regblink): terminal programs with
+// no files, whose window only --window opens.
+bool bench_program(const std::string& program);
 
 struct ParseResult {
     bool run = false;  // false: end now with `status`, after printing out/err

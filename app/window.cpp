@@ -428,10 +428,17 @@ void Window::refresh(bool force) {
 void Window::present() {
     memcpy(screen_.pixels(), shown_.data(), shown_.size());
     if (help_shown_) draw_help(screen_, help_);
-    uint32_t colours[16];
-    for (int i = 0; i < 16; ++i)
-        colours[i] = 0xFF000000u | uint32_t(vpc::vga_palette[i][0]) << 16 |
-                     uint32_t(vpc::vga_palette[i][1]) << 8 | vpc::vga_palette[i][2];
+    // The DOS screen in its own palette (a program may set the DAC), the
+    // monitor in the VGA's 16 colours.
+    uint8_t screen_rgb[16][3];
+    machine_->vga().palette(screen_rgb);
+    uint32_t colours[16], panel_colours[16];
+    for (int i = 0; i < 16; ++i) {
+        colours[i] = 0xFF000000u | uint32_t(screen_rgb[i][0]) << 16 | uint32_t(screen_rgb[i][1]) << 8 |
+                     screen_rgb[i][2];
+        panel_colours[i] = 0xFF000000u | uint32_t(vpc::vga_palette[i][0]) << 16 |
+                           uint32_t(vpc::vga_palette[i][1]) << 8 | vpc::vga_palette[i][2];
+    }
     void* target;
     int pitch;
     if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
@@ -442,7 +449,7 @@ void Window::present() {
         for (int x = 0; x < screen_w; ++x) row[x] = colours[source[x] & 15];
         if (!monitor_shown_) continue;
         const uint8_t* side = panel + y * BoardMonitor::width;
-        for (int x = 0; x < BoardMonitor::width; ++x) row[screen_w + x] = colours[side[x] & 15];
+        for (int x = 0; x < BoardMonitor::width; ++x) row[screen_w + x] = panel_colours[side[x] & 15];
     }
     SDL_UnlockTexture(texture_);
     exposed_ = false;

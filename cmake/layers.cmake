@@ -14,7 +14,8 @@
 #                          (runtime/host/port_access.h, file_access.h, which
 #                          runtime/pc.h includes on the host) see of the
 #                          virtual PC: the held writes and the keyboard poll,
-#                          with the two headers that poll reads
+#                          with the headers they read (the keyboard, the
+#                          clock, the port numbers, the invariant check)
 #
 #   kuvo_program(<host name> PROGRAM <lib> COM <DOS name> SOURCES <src>...
 #                FRONT_END <main_*.cpp> [INCLUDES <dir>...])
@@ -49,7 +50,7 @@ kuvo_view(kuvo_runtime_view runtime runtime)
 kuvo_view(kuvo_app_view app app)
 kuvo_view(kuvo_fast_path fast_path
   runtime/host/port_access.h runtime/host/file_access.h
-  vpc/held_writes.h vpc/keyboard_poll.h vpc/keyboard.h vpc/virtual_clock.h)
+  vpc/held_writes.h vpc/keyboard_poll.h vpc/keyboard.h vpc/virtual_clock.h vpc/pc_ports.h vpc/invariant.h)
 kuvo_view(kuvo_program_headers program VS1001.h runtime/pc.h player)
 target_link_libraries(kuvo_program_headers INTERFACE kuvo_fast_path)
 

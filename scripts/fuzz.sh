@@ -18,7 +18,7 @@ all=(wire differential key_poll stream playlist tag_header key_script options)
 wanted=("$@")
 [ ${#wanted[@]} -gt 0 ] || wanted=("${all[@]}")
 
-scripts/install-deps.sh
+scripts/install-deps.sh build fuzz
 build=$root/build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

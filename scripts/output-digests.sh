@@ -38,7 +38,8 @@ session() {
   done
 }
 
-samples="$top/samples"
+# The test library: the sessions' outputs stay put when the bundled one changes.
+samples="$top/tests/fixtures/library"
 session play kuvo --drive-d "$samples" \
   --keys "500ms Down 200ms Enter 800ms I 300ms U 300ms L 300ms P 300ms K 200ms O 1s Esc 500ms shot:$work/play.mid.png"
 session playlist kuvo --drive-d "$samples" --keys "500ms 2 3s Down 2s Up 1s Esc 3s"

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <string>
@@ -53,6 +54,11 @@ TEST(Options, HelpAndVersionEndAtOnceWithZero) {
         EXPECT_TRUE(r.err.empty()) << flag;
         EXPECT_NE(r.out.find("kuvo"), std::string::npos) << flag;
     }
+    // The version names the licence, as the package's copyright file does.
+    app::Options o;
+    std::string version = parse({"--version"}, &o).out;
+    EXPECT_THAT(version, testing::StartsWith("kuvo "));
+    EXPECT_THAT(version, testing::HasSubstr("\nLicense GPL-2.0-or-later: GNU GPL version 2 or later\n"));
 }
 
 // The help names every key a script may use, and the player's own keys and
@@ -83,9 +89,38 @@ TEST(Options, HelpListsKeyNamesAndThePlayersKeys) {
     EXPECT_NE(help.find("Player keys:\n  1 during playback quits\n  Esc during playback stops it\n"),
               std::string::npos)
         << help;
+    // A bench program has the window's keys only in the window it may open.
     help = app::parse_options("RegPeek", {"--help"}, &o).out;
     EXPECT_EQ(help.find("Player keys:"), std::string::npos);
-    EXPECT_EQ(help.find("Window keys:"), std::string::npos);
+    EXPECT_NE(help.find("Window keys (with --window):\n  Alt+Enter"), std::string::npos) << help;
+}
+
+// A bench program's help lists what applies to it: --window, no drive D;
+// the player's has drive D and a window without asking.
+TEST(Options, BenchProgramsOpenAWindowOnlyWhenAsked) {
+    for (const char* bench : {"tonprobe", "RegPeek", "regblink"}) {
+        SCOPED_TRACE(bench);
+        app::Options o;
+        std::string help = app::parse_options(bench, {"--help"}, &o).out;
+        EXPECT_NE(help.find("--window"), std::string::npos);
+        EXPECT_EQ(help.find("--drive-d"), std::string::npos);
+        EXPECT_NE(help.find("With --window: close it"), std::string::npos);
+        app::ParseResult r = app::parse_options(bench, {"--window"}, &o);
+        EXPECT_TRUE(r.run) << r.err;
+        EXPECT_TRUE(o.window);
+        app::Options both;
+        r = app::parse_options(bench, {"--window", "--headless"}, &both);
+        EXPECT_FALSE(r.run);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "--window and --headless exclude each other");
+        app::Options d;
+        EXPECT_FALSE(app::parse_options(bench, {"--drive-d", "/tmp"}, &d).run);
+    }
+    app::Options o;
+    std::string help = app::parse_options("kuvo", {"--help"}, &o).out;
+    EXPECT_EQ(help.find("--window"), std::string::npos);
+    EXPECT_NE(help.find("--drive-d"), std::string::npos);
+    EXPECT_FALSE(app::parse_options("kuvo", {"--window"}, &o).run);
 }
 
 struct PortCase {
@@ -125,6 +160,7 @@ struct UsageCase {
     const char* name;
     std::vector<std::string> args;
     const char* says;
+    const char* program = "RegPeek";  // drive D is the player's alone
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
@@ -137,11 +173,12 @@ TEST_P(UsageErrors, OneLineAndStatusTwo) {
     dir.file("afile");
     std::vector<std::string> args = GetParam().args;
     args.insert(args.begin(), "--headless");
-    support::ProcessResult r = support::run_process(support::bin("RegPeek"), args, dir, 60);
+    const std::string program = GetParam().program;
+    support::ProcessResult r = support::run_process(support::bin(program), args, dir, 60);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.err.empty());
-    EXPECT_EQ(r.err.rfind("RegPeek: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind(program + ": ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
 }
@@ -156,8 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"IoUsNotWhole", {"--io-us", "2.5"}, "--io-us: \"2.5\" is not a whole number"},
         UsageCase{"IoUsOutOfRange", {"--io-us", "1000001"}, "--io-us: 1000001 is out of range (1 to 1000000)"},
         UsageCase{"RealtimeAndFast", {"--realtime", "--fast"}, "exclude"},
-        UsageCase{"DriveDMissing", {"--drive-d", "no-such-dir"}, "--drive-d no-such-dir: No such file or directory"},
-        UsageCase{"DriveDNotADirectory", {"--drive-d", "afile"}, "--drive-d afile: Not a directory"},
+        UsageCase{"DriveDMissing", {"--drive-d", "no-such-dir"}, "--drive-d no-such-dir: No such file or directory",
+                  "kuvo"},
+        UsageCase{"DriveDNotADirectory", {"--drive-d", "afile"}, "--drive-d afile: Not a directory", "kuvo"},
         UsageCase{"KeyFileMissing", {"--keys", "@missing.txt"}, "cannot read missing.txt"},
         UsageCase{"KeyFileIsADirectory", {"--keys", "@adir"}, "cannot read adir"},
         UsageCase{"KeyScriptUnknownKey", {"--keys", "1s Entr"}, "unknown key \"Entr\" at step 2"},
@@ -169,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ScreenshotInAMissingDirectory", {"--screenshot", "no-such-dir/s.png"}, "no-such-dir/s.png"},
         UsageCase{"ConsoleDumpIsADirectory", {"--console-dump", "adir"}, "adir"},
         UsageCase{"ScriptShotInAMissingDirectory", {"--keys", "1s shot:no-such-dir/a.png"}, "no-such-dir/a.png"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(UsageErrors, NothingIsLeftBehind) {
     // A run refused at start-up creates none of the files it was given.
@@ -190,7 +228,7 @@ TEST(UsageErrors, HelpGoesToStdout) {
     support::ProcessResult r = support::run_process(support::bin("tonprobe"), {"--help"}, dir, 60);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* option : {"--drive-d", "--headless", "--realtime", "--fast", "--keys", "--screenshot",
+    for (const char* option : {"--window", "--headless", "--realtime", "--fast", "--keys", "--screenshot",
                                "--console-dump", "--wav", "--board-log", "--sdi-dump", "--wire", "--vcd",
                                "--port", "--cold-board", "--io-us", "--cp866", "--version"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;

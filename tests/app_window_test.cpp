@@ -2,10 +2,14 @@
 #include <signal.h>
 #include <SDL_scancode.h>
 #include <string>
+#include <vector>
 #include "app/sdl_keymap.h"
 #include "app/window.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/screen.h"
+#include "vpc/cell_text.h"
+#include "vpc/vga_hardware.h"
 #include "support/temp_dir.h"
 #include "vpc/keyboard.h"
 
@@ -97,6 +101,29 @@ TEST(WindowRun, ScriptRunsAndASignalEndsTheRun) {
     EXPECT_EQ(kuvo.wait(60), 130) << kuvo.err();
     EXPECT_FALSE(support::read_file(dir.path("a.png")).empty());
     EXPECT_EQ(support::read_file(dir.path("end.png")), support::read_file(dir.path("b.png")));
+}
+
+// A bench program opens its text screen only with --window; the window stays
+// after the program's end until closed (a signal here), or not at all with
+// --exit-on-end, and its stdout is as without one.
+TEST(WindowRun, BenchProgramsTextScreenInAWindow) {
+    const std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software",
+                                          "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy"};
+    support::TempDir dir;
+    support::ProcessResult r = support::run_process(
+        support::bin("RegPeek"), {"--window", "--exit-on-end", "--fast", "--screenshot", "end.png"}, dir, env, 60);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Тест чтения SCI пройден");
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(support::read_png_indices(dir.path("end.png"), px));
+    uint8_t row[80];
+    vpc::row_chars(px.data(), vpc::VgaHardware::text_top, row);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(row), 4), "\x92\xa5\xe1\xe2") << "Тест";
+
+    support::Background lingering(support::bin("RegPeek"), {"--window", "--fast"}, dir.root(), env);
+    EXPECT_EQ(lingering.wait(3), -1) << "ended with the program: " << lingering.err();
+    lingering.signal(SIGTERM);
+    EXPECT_EQ(lingering.wait(60), 143) << lingering.err();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // often, or which outputs are on; and the end of a run plays what was due.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <map>
 #include <random>
@@ -232,10 +231,12 @@ struct Outcome {
 };
 
 // heard: a sink takes the audio (without one, the board has no samples to make).
-Outcome replay(const std::vector<Op>& ops, const Watch& w, uint32_t io_us = 1, bool heard = true) {
+Outcome replay(const std::vector<Op>& ops, const Watch& w, uint32_t io_us = 1, bool heard = true,
+               bool decode_inline = false) {
     support::MemFile log, dump, vcd;
     ChunkSink audio;
     vpc::vs1001::BoardOutputs out;
+    out.decode_inline = decode_inline;
     out.sdi_dump = dump.get();
     if (heard) out.audio = &audio;
     if (w.log) out.log = log.get();
@@ -369,14 +370,6 @@ TEST(BoardTimeline, NothingThatWatchesChangesWhatTheBoardDoes) {
 namespace {
 
 // Sets an environment variable while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
-    ~ScopedEnv() { unsetenv(name_); }
-
-private:
-    const char* name_;
-};
 
 void expect_same_board(const Outcome& o, const Outcome& base) {
     EXPECT_TRUE(o.intake == base.intake);
@@ -399,11 +392,7 @@ TEST(BoardTimeline, DecodingBesideTheEmulationGivesWhatDecodingInlineGives) {
     for (unsigned seed = 1; seed <= 24; ++seed) {
         SCOPED_TRACE(seed);
         auto ops = random_traffic(seed, seed <= 2 ? two_streams() : mangled_stream(seed));
-        Outcome inline_decoded;
-        {
-            ScopedEnv inline_decoding("KUVO_DECODE_INLINE", "1");
-            inline_decoded = replay(ops, everything);
-        }
+        Outcome inline_decoded = replay(ops, everything, 1, true, true);
         Outcome beside = replay(ops, everything);
         EXPECT_TRUE(beside.audio == inline_decoded.audio)
             << beside.audio.size() / 2 << " frames against " << inline_decoded.audio.size() / 2;
@@ -429,27 +418,21 @@ TEST(BoardTimeline, APlayerSessionIsTheSameDecodedInlineOrBeside) {
     file("D.MP3", mangled_stream(7));
     const char* outputs[] = {"wire", "vcd", "log", "sdi", "wav", "txt", "png"};
     std::map<std::string, std::string> seen[2];
-    // Both runs at once, each in a directory of its own.
-    support::TempDir run_dir[2];
-    pid_t pid[2];
     for (int beside = 0; beside < 2; ++beside) {
+        std::string o = beside ? "beside." : "inline.";
         std::vector<std::string> args = {"--headless", "--drive-d", dir.path("d"), "--keys",
                                          "500ms Down 200ms Enter 300ms I 200ms U 200ms K 200ms Esc 300ms Down 200ms "
                                          "Enter 600ms Esc 300ms Down 200ms Enter 600ms Esc 300ms Down 200ms Enter "
                                          "400ms O 200ms Esc 300ms",
-                                         "--wire", "wire", "--vcd", "vcd", "--board-log", "log",
-                                         "--sdi-dump", "sdi", "--wav", "wav", "--console-dump", "txt",
-                                         "--screenshot", "png"};
-        pid[beside] = support::start_process(support::bin("kuvo"), args, run_dir[beside].root(),
-                                             {beside ? "KUVO_DECODE_INLINE" : "KUVO_DECODE_INLINE=1"}, 120);
-    }
-    for (int beside = 0; beside < 2; ++beside) {
-        const support::TempDir& out = run_dir[beside];
-        int wstatus = 0;
-        ASSERT_EQ(waitpid(pid[beside], &wstatus, 0), pid[beside]);
-        ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << support::read_file(out.path(".stderr"));
-        seen[beside]["stdout"] = support::read_file(out.path(".stdout"));
-        for (const char* name : outputs) seen[beside][name] = support::read_file(out.path(name));
+                                         "--wire", o + "wire", "--vcd", o + "vcd", "--board-log", o + "log",
+                                         "--sdi-dump", o + "sdi", "--wav", o + "wav", "--console-dump", o + "txt",
+                                         "--screenshot", o + "png"};
+        app::MachineModes modes;
+        modes.decode_inline = !beside;
+        support::ProcessResult run = support::run_front_end("kuvo", args, dir, modes);
+        ASSERT_EQ(run.status, 0) << run.err;
+        seen[beside]["stdout"] = run.out;
+        for (const char* name : outputs) seen[beside][name] = support::read_file(dir.path(o + name));
     }
     EXPECT_GT(seen[0]["wav"].size(), 100000u) << "it played";
     for (auto& [name, bytes] : seen[0]) EXPECT_TRUE(seen[1][name] == bytes) << name << " differs";

@@ -490,15 +490,29 @@ TEST_F(DrivesTest, UnreadableFileDoesNotOpen) {
     EXPECT_EQ(drives.open_file("MUSIC\\B.MP3"), nullptr);
 }
 
-// The bundled library as drive D shows it; other tests and the README name these.
-TEST(DrivesSamples, BundledLibraryListsAsDocumented) {
-    vpc::Drives drives(KUVO_SAMPLES);
+// The test library (the bundled one of old) as drive D shows it; other tests
+// name these.
+TEST(DrivesSamples, TestLibraryListsAsTheTestsExpect) {
+    vpc::Drives drives(KUVO_LIBRARY);
     drives.setdisk(3);
     EXPECT_THAT(names(search(drives, "D:\\*.*")),
                 ElementsAre("BEEPS.MP3", "CHORD.MP3", "LONGSA~1.MP3", "MUSIC", "NOISE.MP3", "README.TXT",
                             "RUSSIAN.MP3", "SWEEP.MP3", "TONE440.MP3"));
     EXPECT_THAT(names(search(drives, "D:\\MUSIC\\*.*")), ElementsAre(".", "..", "CALM.MP3", "ROCK", "UNTAGGED.MP3"));
     EXPECT_THAT(names(search(drives, "D:\\MUSIC\\ROCK\\*.*")), ElementsAre(".", "..", "HUM.MP3", "RIFF.MP3"));
+}
+
+// The library the build makes, as its README.TXT and the README describe it.
+TEST(DrivesSamples, BundledLibraryListsAsDocumented) {
+    vpc::Drives drives(KUVO_SAMPLES);
+    drives.setdisk(3);
+    EXPECT_THAT(names(search(drives, "D:\\*.*")),
+                ElementsAre("BACH", "BEETHOVN", "FOLK", "MOZART", "README.TXT", "RUSSIAN", "TEST"));
+    EXPECT_THAT(names(search(drives, "D:\\FOLK\\*.*")), ElementsAre(".", "..", "FRERE.MP3", "GREENSLV.MP3"));
+    EXPECT_THAT(names(search(drives, "D:\\RUSSIAN\\*.*")), ElementsAre(".", "..", "BEREZA.MP3", "KOROBEIN.MP3"));
+    EXPECT_THAT(names(search(drives, "D:\\TEST\\*.*")),
+                ElementsAre(".", "..", "BEEPS.MP3", "CALM.MP3", "CHORD.MP3", "HUM.MP3", "LONGSA~1.MP3", "NOISE.MP3",
+                            "RIFF.MP3", "RUSSIAN.MP3", "SWEEP.MP3", "TONE440.MP3", "UNTAGGED.MP3"));
 }
 
 TEST(DrivesUsable, SaysWhyADirectoryCannotBeDriveD) {

@@ -1,5 +1,10 @@
 // The bench programs as processes: what reaches the board, the console and the WAV.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -8,8 +13,12 @@
 #include "support/board_log.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/screen.h"
 #include "support/temp_dir.h"
 #include "support/wav.h"
+#include "vpc/cell_text.h"
+#include "vpc/cp866.h"
+#include "vpc/vga_hardware.h"
 
 namespace {
 
@@ -99,21 +108,36 @@ TEST(RegPeekProgram, PrintsOneMessageAndNothingAfterIt) {
         std::vector<std::string> args;
         std::string out;
     };
+    const std::string pass = "Тест чтения SCI пройден", fail = "Ошибка чтения SCI";
     const Case cases[] = {
         {"pass, raw", {"--cp866"}, pass_cp866},
-        {"pass", {}, "Тест чтения SCI пройден"},
+        {"pass", {}, pass},
         {"nothing on the port, raw", {"--port", "none", "--cp866"}, fail_cp866},
-        {"nothing on the port", {"--port", "none"}, "Ошибка чтения SCI"},
+        {"nothing on the port", {"--port", "none"}, fail},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        std::vector<std::string> args{"--headless", "--wire", "wire.txt"};
+        std::vector<std::string> args{"--headless", "--wire", "wire.txt", "--screenshot", "s.png",
+                                      "--console-dump", "s.txt"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         auto r = run_process(bin("RegPeek"), args, dir);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "");
+
+        // The DOS text screen it ran on shows the message, however stdout took it.
+        const std::string& shown = c.out == fail_cp866 || c.out == fail ? fail : pass;
+        std::vector<std::string> dump = support::lines(read_file(dir.path("s.txt")));
+        ASSERT_EQ(dump.size(), 25u);
+        EXPECT_EQ(dump[0], shown);
+        std::vector<uint8_t> px;
+        ASSERT_TRUE(support::read_png_indices(dir.path("s.png"), px));
+        uint8_t row[80];
+        vpc::row_chars(px.data(), vpc::VgaHardware::text_top, row);
+        std::string text;
+        for (uint8_t ch : row) vpc::append_cp866_as_utf8(text, ch);
+        EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), shown);
 
         // One register write and one register read: two reads of the data port, sixteen of status.
         int data_reads = 0, status_reads = 0, control = 0;
@@ -126,6 +150,46 @@ TEST(RegPeekProgram, PrintsOneMessageAndNothingAfterIt) {
         EXPECT_EQ(status_reads, 16);
         EXPECT_EQ(control, 0);
     }
+}
+
+// What a program writes to a terminal (a pseudo-terminal, with no output
+// processing), and its exit status.
+std::string on_a_terminal(const std::string& program, const std::vector<std::string>& args, int* status) {
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        struct termios raw;
+        if (tcgetattr(STDOUT_FILENO, &raw) == 0) {
+            raw.c_oflag &= ~OPOST;
+            tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
+        }
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    std::string out;
+    if (pid < 0) return out;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(master, buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));  // EIO at the end
+    close(master);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    return out;
+}
+
+// On a terminal the line is ended for the shell's prompt; into a pipe or a
+// file (above) the message stays as written. Output that ends its own line
+// gets no second one.
+TEST(RegPeekProgram, ATerminalGetsTheLineEnded) {
+    int status = -1;
+    EXPECT_EQ(on_a_terminal(bin("RegPeek"), {"--headless"}, &status), "Тест чтения SCI пройден\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(on_a_terminal(bin("regblink"), {"--headless"}, &status), "") << "nothing written, nothing ended";
+    EXPECT_EQ(status, 0);
 }
 
 TEST(RegPeekProgram, WritesAndReadsRegister11OnceEach) {

@@ -21,6 +21,7 @@ std::unique_ptr<vs1001::Board> make_board(const MachineConfig& config) {
     outputs.sdi_dump = config.sdi_dump;
     outputs.vcd = config.vcd;
     outputs.audio = config.audio;
+    outputs.decode_inline = config.decode_inline;
     return std::make_unique<vs1001::Board>(config.cold_board, outputs);
 }
 
@@ -44,12 +45,20 @@ Machine::Machine(const MachineConfig& config)
       io_us_(config.io_us),
       wire_(config.wire),
       vga_(std::make_unique<Vga>()),
+      vga_hardware_(std::make_unique<VgaHardware>()),
+      bios_video_(*vga_hardware_, BiosDataArea::over(bios_data_)),
       drives_(std::make_unique<Drives>(config.drive_d)),
       board_(make_board(config)),
       lpt_(config.cold_board),
       batching_(config.batch_ports && config.port == PortKind::Virtual),
       keyboard_poll_{&clock_, &keyboard_, config.io_us},
       full_run_us_(uint64_t(HeldWrites::capacity) * config.io_us) {
+    bus_.map({port::lpt1}, lpt_);
+    bus_.map({{port::keyboard_data, port::keyboard_data}}, keyboard_);
+    // As a PC starts: text mode 3, on the screen until graphics is on.
+    bios_video_.boot();
+    vga_hardware_->set_clock(&clock_);
+    vga_->show_hardware(vga_hardware_.get());
     if (board_) lpt_.plug(*board_);
     else if (is_real_port(config.port)) lpt_.plug(*config.real_port);
     clock_.set_realtime(config.realtime);
@@ -72,7 +81,7 @@ void Machine::delay(uint32_t ms) {
 }
 
 void Machine::out_now(uint16_t port, uint8_t value) {
-    if (port == 0x378 && batching_) {
+    if (port == port::lpt1_data && batching_) {
         if (!held_.open()) open_run();
         if (held_.append(value)) return;
         // The last write of a run is the one after which the next timer fires.
@@ -82,18 +91,14 @@ void Machine::out_now(uint16_t port, uint8_t value) {
     }
     if (held_.open()) close_run();
     uint64_t t = clock_.now();
-    switch (port) {
-    case 0x378: lpt_.write_data(value, t); break;
-    case 0x37A: lpt_.write_control(value, t); break;
-    default: break;
-    }
+    bus_.write(port, value, t);
     if (wire_) log_wire('W', port, value, t);
     clock_.advance(io_us_);
 }
 
 uint8_t Machine::in_after_run(uint16_t port) {
     uint8_t status;
-    if (port == 0x379 && poll_after_byte(&status)) [[likely]] return status;
+    if (port == port::lpt1_status && poll_after_byte(&status)) [[likely]] return status;
     bool streaming = close_run();
     uint8_t value = read_port(port);
     if (streaming) open_run();
@@ -130,7 +135,7 @@ bool Machine::close_run() {
     uint64_t t = clock_.now();
     lpt_.write_data_run(run, count, t, io_us_);
     if (wire_)
-        for (int i = 0; i < count; ++i) log_wire('W', 0x378, uint8_t(run[i]), t + uint64_t(i) * io_us_);
+        for (int i = 0; i < count; ++i) log_wire('W', port::lpt1_data, uint8_t(run[i]), t + uint64_t(i) * io_us_);
     clock_.advance(uint64_t(count) * io_us_);
     return true;
 }
@@ -158,8 +163,10 @@ void Machine::console_write(const char* bytes, int count) {
         vga_->write(bytes, count);
         return;
     }
+    for (int i = 0; i < count; ++i) bios_video_.teletype(uint8_t(bytes[i]), 0x07);
     FILE* out = config_.text_out;
     if (!out) return;
+    text_line_open_ = bytes[count - 1] != '\n';
     if (config_.cp866_raw) {
         fwrite(bytes, 1, size_t(count), out);
     } else {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include "vpc/audio_sink.h"
+#include "vpc/bios_video.h"
 #include "vpc/virtual_clock.h"
 #include "vpc/drives.h"
 #include "vpc/held_writes.h"
@@ -13,8 +14,11 @@
 #include "vpc/keyboard_poll.h"
 #include "vpc/lpt_device.h"
 #include "vpc/parallel_port.h"
+#include "vpc/pc_ports.h"
+#include "vpc/port_bus.h"
 #include "vpc/port_kind.h"
 #include "vpc/vga.h"
+#include "vpc/vga_hardware.h"
 #include "vpc/vs1001/board.h"
 
 namespace vpc {
@@ -24,6 +28,9 @@ struct MachineConfig {
     // Data-port writes to the virtual board are held and handed over in runs,
     // each at its own time; off only to check that this changes nothing.
     bool batch_ports = true;
+    // The board makes its samples on the machine's thread, not its worker's;
+    // also only to check that this changes nothing.
+    bool decode_inline = false;
     bool realtime = false;
     // Realtime: how far virtual time may run ahead of the wall clock before
     // the machine sleeps. A window's frames and keys and an audio device need
@@ -60,7 +67,7 @@ public:
 
     uint8_t in(uint16_t port) {
         uint8_t value;
-        if (port == 0x60 && keyboard_poll_.poll(&value)) [[likely]] return value;
+        if (port == port::keyboard_data && keyboard_poll_.poll(&value)) [[likely]] return value;
         if (held_.open()) [[unlikely]] return in_after_run(port);
         return read_port(port);
     }
@@ -69,15 +76,17 @@ public:
     // could see the port, the board or the time hands the run over first.
     // The programs' writes take the same path inline (runtime/host/port_access.h).
     void out(uint16_t port, uint8_t value) {
-        if (port == 0x378 && held_.append(value)) [[likely]] return;
+        if (port == port::lpt1_data && held_.append(value)) [[likely]] return;
         out_now(port, value);
     }
 
     void delay(uint32_t ms);
 
-    // Console output from the program: the screen's cells once graphics is on,
-    // the text output before.
+    // Console output from the program: the screen's cells once graphics is on;
+    // before, the text output and the text screen (as the BIOS's teletype).
     void console_write(const char* bytes, int count);
+    // The text output's last line is open: bytes went there, the last not '\n'.
+    bool text_line_open() const { return text_line_open_; }
     // The last console bytes written (CP866), a few lines' worth.
     const std::string& console_tail() const { return console_tail_; }
 
@@ -97,6 +106,9 @@ public:
     }
     KeyboardController& keyboard() { return keyboard_; }
     Vga& vga() { return *vga_; }
+    // The VGA as hardware, in text mode 3 from power on: the screen shows it
+    // until the program's initgraph.
+    VgaHardware& vga_hardware() { return *vga_hardware_; }
     Drives& drives() { return *drives_; }
     ParallelPort& lpt() {
         flush_held();
@@ -120,15 +132,9 @@ public:
 
 private:
     uint8_t read_port(uint16_t port) {
-        uint8_t value;
         uint64_t t = clock_.now();
-        switch (port) {
-        case 0x60: value = keyboard_.read_data(); if (t >= stop_on_keyboard_) throw RunStopped{}; break;
-        case 0x378: value = lpt_.read_data(t); break;
-        case 0x379: value = lpt_.read_status(t); break;
-        case 0x37A: value = lpt_.read_control(t); break;
-        default: value = 0xFF; break;
-        }
+        uint8_t value = bus_.read(port, t);
+        if (port == port::keyboard_data && t >= stop_on_keyboard_) throw RunStopped{};
         if (wire_) log_wire('R', port, value, t);
         clock_.advance(io_us_);
         return value;
@@ -159,9 +165,14 @@ private:
     uint64_t quiet_stop_ = Clock::never;  // the bound on quiet polls: the stop, one access on
     KeyboardController keyboard_;
     std::unique_ptr<Vga> vga_;
+    std::unique_ptr<VgaHardware> vga_hardware_;
+    uint8_t bios_data_[256] = {};  // the BIOS data area of the host build's console
+    BiosVideo bios_video_;
+    bool text_line_open_ = false;
     std::unique_ptr<Drives> drives_;
     std::unique_ptr<vs1001::Board> board_;
     ParallelPort lpt_;
+    PortBus bus_;
     Clock::Timer board_sync_;
     bool finished_ = false;
     std::string console_tail_;

@@ -7,7 +7,9 @@
 
 #include "gfx/console.h"
 #include "gfx/raster.h"
+#include "vpc/cell_text.h"
 #include "vpc/cp866.h"
+#include "vpc/vga_hardware.h"
 
 namespace vpc {
 
@@ -47,7 +49,31 @@ Vga::Vga() {
     memset(cells_, ' ', sizeof cells_);
 }
 
+void Vga::show_hardware(const VgaHardware* hardware) {
+    if (hardware_) changes_ += hardware_->changes();
+    ++changes_;
+    hardware_ = hardware;
+    rendered_any_ = false;
+}
+
+uint64_t Vga::changes() const { return hardware_ ? changes_ + hardware_->changes() : changes_; }
+
+void Vga::refresh() const {
+    if (rendered_any_ && rendered_ == hardware_->changes()) return;
+    hardware_->render(pixels_);
+    rendered_ = hardware_->changes();
+    rendered_any_ = true;
+}
+
+void Vga::palette(uint8_t rgb[16][3]) const {
+    if (hardware_)
+        hardware_->palette(rgb);
+    else
+        memcpy(rgb, vga_palette, sizeof vga_palette);
+}
+
 void Vga::initgraph() {
+    if (hardware_) show_hardware(nullptr);
     ++changes_;
     memset(pixels_, 0, sizeof pixels_);
     memset(cells_, ' ', sizeof cells_);
@@ -103,10 +129,18 @@ void Vga::write(const char* bytes, int count) {
 
 std::string Vga::console_text() const {
     std::string text;
-    for (int row = 0; row < rows; ++row) {
+    int shown_rows = hardware_ && !hardware_->graphics() ? VgaHardware::text_rows : rows;
+    for (int row = 0; row < shown_rows; ++row) {
         size_t kept = text.size();
+        uint8_t line[columns];
+        if (!hardware_)
+            memcpy(line, cells_ + row * columns, columns);
+        else if (hardware_->graphics())
+            row_chars(pixels(), row * gfx::cell_height, line);
+        else
+            for (int col = 0; col < columns; ++col) line[col] = hardware_->text_char(col, row);
         for (int col = 0; col < columns; ++col) {
-            uint8_t ch = cells_[row * columns + col];
+            uint8_t ch = line[col];
             if (ch < 0x20 || ch == 0x7F) ch = ' ';
             append_cp866_as_utf8(text, ch);
             if (ch != ' ') kept = text.size();
@@ -124,7 +158,8 @@ void png_failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void png_warning_ignored(png_structp, png_const_charp) {}
 
 // Kept apart from write_png so that libpng's longjmp crosses no C++ object.
-bool write_palette_png(FILE* file, const uint8_t* pixels, int width, int height) {
+bool write_palette_png(FILE* file, const uint8_t* pixels, int width, int height,
+                       const uint8_t (*colours)[3]) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warning_ignored);
     if (!png) return false;
@@ -137,7 +172,7 @@ bool write_palette_png(FILE* file, const uint8_t* pixels, int width, int height)
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
-    for (int i = 0; i < 16; ++i) palette[i] = {vga_palette[i][0], vga_palette[i][1], vga_palette[i][2]};
+    for (int i = 0; i < 16; ++i) palette[i] = {colours[i][0], colours[i][1], colours[i][2]};
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) png_write_row(png, pixels + size_t(y) * size_t(width));
@@ -151,8 +186,10 @@ bool write_palette_png(FILE* file, const uint8_t* pixels, int width, int height)
 bool Vga::write_png(const std::string& path) const {
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) return false;
+    uint8_t colours[16][3];
+    palette(colours);
     errno = 0;
-    bool ok = write_palette_png(file, pixels_, width, height) && fflush(file) == 0 && !ferror(file);
+    bool ok = write_palette_png(file, pixels(), width, height, colours) && fflush(file) == 0 && !ferror(file);
     int saved = errno;
     if (fclose(file) != 0 && ok) {
         ok = false;

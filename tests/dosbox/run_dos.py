@@ -32,6 +32,16 @@ def stopped(number, frame):
     raise Stopped(128 + number)
 
 
+def show(output):
+    """A DOS program's output (CP866, CR LF) as this terminal takes it; on a
+    terminal the last line is ended for the shell's prompt."""
+    text = output.decode("cp866").replace("\r\n", "\n")
+    sys.stdout.write(text)
+    if text and not text.endswith("\n") and sys.stdout.isatty():
+        sys.stdout.write("\n")
+    sys.stdout.flush()
+
+
 def main():
     # Ctrl+C, a kill or a terminal closed ends DOSBox too.
     for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
@@ -40,6 +50,8 @@ def main():
     parser.add_argument("--dosbox", default="dosbox")
     parser.add_argument("--headless", action="store_true", help="no window; the run must end by itself")
     parser.add_argument("--stdout", metavar="FILE", help="the program's standard output into FILE")
+    parser.add_argument("--show", action="store_true",
+                        help="the program's standard output on this one too, in UTF-8 (DOSBox shows it at the end)")
     parser.add_argument("--timeout", type=float, default=120, help="seconds a headless run may take")
     parser.add_argument("program", help="the .COM file")
     parser.add_argument("drive_d", help="host directory shown as drive D")
@@ -59,12 +71,15 @@ def main():
             print("dosbox: %s as drive D: %s" % (args.drive_d, made), file=sys.stderr)
             box.add_file(args.program, name)
             command = name[:-4]
-            if args.stdout:
+            if args.stdout or args.show:
                 command += " > OUT.TXT"
             # The autoexec runs a batch file, so the status lines see the
             # program's status and nothing the shell did after it.
+            lines = ["@ECHO OFF", command] + status_lines("STATUS.TXT")
+            if args.show:
+                lines.append("TYPE OUT.TXT")
             with open(os.path.join(box.drive_c, "RUN.BAT"), "w", newline="\r\n") as f:
-                f.write("\n".join(["@ECHO OFF", command] + status_lines("STATUS.TXT")) + "\n")
+                f.write("\n".join(lines) + "\n")
             box.start(['imgmount d "%s" %s' % (image, " ".join(mount)), "CALL RUN.BAT"],
                       headless=args.headless)
             try:
@@ -73,6 +88,8 @@ def main():
                 box.stop()  # DOSBox runs in its own session: it goes with this script
             if args.stdout:
                 shutil.copy(os.path.join(box.drive_c, "OUT.TXT"), args.stdout)
+            if args.show:
+                show(box.file("OUT.TXT") or b"")
             levels = (box.file("STATUS.TXT") or b"").split()
             return int(levels[-1]) if levels else 0
     except Stopped as e:

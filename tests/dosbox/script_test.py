@@ -106,7 +106,15 @@ def case_status(args, work):
     if result.returncode != 3 or data != b"bss zero -1\r\nconstructor 1234\r\n":
         raise Failure("STARTUP.COM through dosbox.sh: status %d (expected 3), output %r:\n%s"
                       % (result.returncode, data, result.stderr))
-    print("STARTUP.COM: its exit status 3 and its output handed on")
+    # Without --stdout the output comes to this end, as a terminal shows it.
+    env = dict(os.environ, KUVO_BUILD=args.build, DOSBOX=args.dosbox)
+    shown = subprocess.run([args.script, "--headless", "REGPEEK", drive_d], env=env,
+                           capture_output=True, timeout=TIMEOUT_S)
+    want = "Ошибка чтения SCI".encode()  # no board on LPT1; CP866 as UTF-8, no line ended into a pipe
+    if shown.returncode != 0 or shown.stdout != want:
+        raise Failure("REGPEEK through dosbox.sh: status %d, stdout %r (expected %r):\n%s"
+                      % (shown.returncode, shown.stdout, want, shown.stderr.decode(errors="replace")))
+    print("STARTUP.COM: its exit status 3 and its output handed on; REGPEEK's message shown in UTF-8")
 
 
 def case_too_big(args, work):

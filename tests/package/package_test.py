@@ -6,11 +6,13 @@ DOS programs, the samples, the man pages and the README where Debian keeps
 them; the installed programs run from there, find the samples of their own
 installation (also once the whole installation is moved), and say so when
 those are missing.
-deb: CPack's .deb declares the libraries the programs need and, unpacked into
-a scratch root, runs `kuvo --version` and `RegPeek --headless`."""
+deb: CPack's .deb declares the libraries the programs need, lints clean (no
+lintian error or warning) and, unpacked into a scratch root, runs
+`kuvo --version` and `RegPeek --headless`."""
 
 import argparse
 import filecmp
+import gzip
 import os
 import shutil
 import subprocess
@@ -57,19 +59,35 @@ def check_layout(root, args):
         if args.man:
             man = os.path.join(root, "share/man/man1", program + ".1.gz")
             check(os.path.isfile(man), "no man page %s" % man)
+            with gzip.open(man, "rt", encoding="utf-8") as f:
+                see_also = f.read().partition('.SH "SEE ALSO"')[2]
+            named = sorted(p for p in PROGRAMS if ".BR %s (1)" % p in see_also)
+            check(named == sorted(p for p in PROGRAMS if p != program),
+                  "%s's SEE ALSO names %s" % (program, named))
     dos = os.path.join(root, "share/kuvo/dos")
     if args.dos:
         check(sorted(os.listdir(dos)) == sorted(DOS_PROGRAMS),
               "%s holds %s, expected %s" % (dos, sorted(os.listdir(dos)), sorted(DOS_PROGRAMS)))
-    check(same_tree(os.path.join(args.source, "samples"), os.path.join(root, "share/kuvo/samples")),
-          "share/kuvo/samples differs from the source samples")
-    check(os.path.isfile(os.path.join(root, "share/doc/kuvo/README.md")), "no README in share/doc/kuvo")
+    check(same_tree(os.path.join(args.build, "samples"), os.path.join(root, "share/kuvo/samples")),
+          "share/kuvo/samples differs from the library the build made")
+    doc = os.path.join(root, "share/doc/kuvo")
+    check(os.path.isfile(os.path.join(doc, "README.md")), "no README in share/doc/kuvo")
+    with open(os.path.join(doc, "copyright"), encoding="utf-8") as f:
+        copyright_file = f.read()
+    check(copyright_file.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
+          and "\nLicense: GPL-2+\n" in copyright_file, "share/doc/kuvo/copyright is not the GPL-2+ one")
+    with gzip.open(os.path.join(doc, "changelog.gz"), "rt", encoding="utf-8") as f:
+        check(f.readline().startswith("kuvo (%s) " % args.version), "the changelog's first entry is not %s" % args.version)
+    for path in ("share/applications/kuvo.desktop", "share/icons/hicolor/scalable/apps/kuvo.svg"):
+        check(os.path.isfile(os.path.join(root, path)), "no %s" % path)
 
 
 def check_runs(root, cwd):
-    version = run([os.path.join(root, "bin/kuvo"), "--version"], cwd=cwd)
-    check(version.returncode == 0 and version.stdout.startswith("kuvo "),
-          "kuvo --version: status %d, %r %r" % (version.returncode, version.stdout, version.stderr))
+    for program in PROGRAMS:
+        version = run([os.path.join(root, "bin", program), "--version"], cwd=cwd)
+        check(version.returncode == 0 and version.stdout.startswith(program + " ")
+              and "\nLicense GPL-2.0-or-later: " in version.stdout,
+              "%s --version: status %d, %r %r" % (program, version.returncode, version.stdout, version.stderr))
     # RegPeek works only with drive D there: by default, the installed samples.
     peek = run([os.path.join(root, "bin/RegPeek"), "--headless"], cwd=cwd)
     check(peek.returncode == 0 and peek.stdout == PASSED,
@@ -116,6 +134,17 @@ def case_deb(args, work):
     check(len(debs) == 1, "cpack made %r, expected one .deb" % debs)
     deb = os.path.join(work, "out", debs[0])
 
+    if shutil.which("lintian"):
+        # As Debian checks its own packages; informational tags may stay.
+        lint = run(["lintian", "--pedantic", deb])
+        complaints = [l for l in lint.stdout.splitlines() if l[:2] in ("E:", "W:")]
+        if not args.man:  # said above: the build makes none
+            complaints = [l for l in complaints if "no-manual-page" not in l and "binary-without-manpage" not in l]
+        check(lint.returncode in (0, 1) and not complaints,
+              "lintian (status %d):\n%s\n%s" % (lint.returncode, "\n".join(complaints), lint.stderr))
+    else:
+        print("lintian missing: the package is not linted")
+
     depends = run(["dpkg-deb", "-f", deb, "Depends"]).stdout
     for library in ("libsdl2", "libmpg123", "libsoxr", "libpng"):
         check(library in depends, "Depends lacks %s: %s" % (library, depends))
@@ -138,6 +167,7 @@ def main():
     parser.add_argument("--cpack", default="cpack")
     parser.add_argument("--dos", action="store_true", help="the build makes the DOS programs")
     parser.add_argument("--man", action="store_true", help="the build makes the man pages")
+    parser.add_argument("--version", required=True, help="the package's version")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="kuvo-package-")

@@ -39,7 +39,7 @@ constexpr ReversedBits bits_reversed;
 struct Board::Impl {
     enum class Sci : uint8_t { idle, command, write_data, read_out, ignore };
 
-    Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi);
+    Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* receiver);
 
     void write_data(uint8_t prev, uint8_t value, uint64_t now);
     void write_control(uint8_t value, uint64_t now);
@@ -133,8 +133,8 @@ struct Board::Impl {
     uint64_t runs = 0;  // entries ever written to `transfers`
 };
 
-Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi)
-    : out(outputs), log(outputs.log), timeline(outputs.audio, &log), in_reset(cold), sdi(*sdi) {
+Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* receiver)
+    : out(outputs), log(outputs.log), timeline(outputs.audio, &log, outputs.decode_inline), in_reset(cold), sdi(*receiver) {
     power_on_registers(!cold, 0);
     if (outputs.vcd) {
         // Port 0 at power-on: every line the port drives is high on the chip side.
