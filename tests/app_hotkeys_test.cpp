@@ -3,7 +3,9 @@
 // and the line a run's end leaves on stderr.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <SDL_keyboard.h>
 #include <SDL_scancode.h>
+#include <set>
 #include <string>
 #include "app/capture_name.h"
 #include "app/end_overlay.h"
@@ -19,35 +21,43 @@ namespace {
 
 using app::Hotkey;
 
-TEST(Hotkeys, OnlyTheExactCombinationIsTheWindows) {
+// Each key the help names, read as a user types it, is a hotkey of its own,
+// and only with exactly its modifiers; every hotkey has such a key.
+TEST(Hotkeys, EachKeyOfTheHelpIsAHotkeyWithExactlyItsModifiers) {
+    std::set<Hotkey> made;
+    for (const app::HotkeyHelp& help : app::hotkey_help()) {
+        std::string keys = help.keys;
+        bool ctrl = keys.rfind("Ctrl+", 0) == 0, alt = keys.rfind("Alt+", 0) == 0;
+        ASSERT_TRUE(ctrl != alt) << keys << ": one modifier, Ctrl or Alt";
+        std::string name = keys.substr(keys.find('+') + 1);
+        SDL_Scancode key = SDL_GetScancodeFromName(name == "Enter" ? "Return" : name.c_str());
+        ASSERT_NE(key, SDL_SCANCODE_UNKNOWN) << keys;
+        Hotkey hotkey = app::hotkey_for(key, ctrl, alt);
+        EXPECT_NE(hotkey, Hotkey::None) << keys << " is no hotkey";
+        EXPECT_TRUE(made.insert(hotkey).second) << keys << " makes the hotkey another key makes";
+        for (bool c : {false, true})
+            for (bool a : {false, true})
+                if (c != ctrl || a != alt) {
+                    EXPECT_EQ(app::hotkey_for(key, c, a), Hotkey::None) << name << " with ctrl " << c << " alt " << a;
+                }
+    }
+    EXPECT_EQ(made, (std::set<Hotkey>{Hotkey::FullScreen, Hotkey::Screenshot, Hotkey::Record, Hotkey::Pause,
+                                      Hotkey::FastForward, Hotkey::Quit, Hotkey::Help, Hotkey::Monitor}));
+}
+
+// Near misses: the program's own keys, with or without modifiers.
+TEST(Hotkeys, NearMissesAreTheProgramsKeys) {
     const struct {
         SDL_Scancode key;
         bool ctrl, alt;
-        Hotkey hotkey;
     } cases[] = {
-        {SDL_SCANCODE_RETURN, false, true, Hotkey::FullScreen},
-        {SDL_SCANCODE_F5, true, false, Hotkey::Screenshot},
-        {SDL_SCANCODE_F6, true, false, Hotkey::Record},
-        {SDL_SCANCODE_PAUSE, false, true, Hotkey::Pause},
-        {SDL_SCANCODE_F12, false, true, Hotkey::FastForward},
-        {SDL_SCANCODE_F9, true, false, Hotkey::Quit},
-        {SDL_SCANCODE_F1, true, false, Hotkey::Help},
-        {SDL_SCANCODE_F3, true, false, Hotkey::Monitor},
-        // The program's own keys, with or without modifiers.
-        {SDL_SCANCODE_RETURN, false, false, Hotkey::None},
-        {SDL_SCANCODE_RETURN, true, false, Hotkey::None},
-        {SDL_SCANCODE_F5, false, false, Hotkey::None},
-        {SDL_SCANCODE_F5, true, true, Hotkey::None},
-        {SDL_SCANCODE_F12, false, false, Hotkey::None},
-        {SDL_SCANCODE_F1, false, false, Hotkey::None},
-        {SDL_SCANCODE_PAUSE, false, false, Hotkey::None},
-        {SDL_SCANCODE_1, true, false, Hotkey::None},
-        {SDL_SCANCODE_ESCAPE, false, true, Hotkey::None},
+        {SDL_SCANCODE_RETURN, false, false}, {SDL_SCANCODE_RETURN, true, false}, {SDL_SCANCODE_F5, false, false},
+        {SDL_SCANCODE_F5, true, true},       {SDL_SCANCODE_F12, false, false},   {SDL_SCANCODE_F1, false, false},
+        {SDL_SCANCODE_PAUSE, false, false},  {SDL_SCANCODE_1, true, false},      {SDL_SCANCODE_ESCAPE, false, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(app::hotkey_for(c.key, c.ctrl, c.alt), c.hotkey)
+        EXPECT_EQ(app::hotkey_for(c.key, c.ctrl, c.alt), Hotkey::None)
             << "scancode " << c.key << " ctrl " << c.ctrl << " alt " << c.alt;
-    EXPECT_EQ(app::hotkey_help().size(), 8u);
 }
 
 // Host key events in order, and what becomes of each: a hotkey acted on or

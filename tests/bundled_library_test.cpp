@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
               "Во поле берёза стояла", "Русская народная песня"},
         Piece{"Korobeiniki", "Down 200ms Enter 500ms Right 200ms Right 200ms Enter",
               "mpeg 1 layer III 128 kbps 44100 Hz", "Коробейники", "Русская народная песня"}),
-    [](const testing::TestParamInfo<Piece>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Piece>& test) { return std::string(test.param.name); });
 
 // The ID3v2 tag is really there, in front, and the ID3v1 tag the player reads at the end.
 TEST(BundledLibraryFiles, GreensleevesCarriesBothTags) {

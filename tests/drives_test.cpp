@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/refusing_host.h"
 #include "support/temp_dir.h"
 #include "vpc/dos_names.h"
 #include "vpc/drives.h"
@@ -504,14 +505,16 @@ TEST_F(DrivesTest, RefusesWhatIsNoFileOfTheDrive) {
 }
 
 TEST_F(DrivesTest, UnreadableFileDoesNotOpen) {
-    if (support::running_as_root()) GTEST_SKIP() << "root reads files without permissions";
-    chmod(tree.path("README.TXT").c_str(), 0);
+    drives.set_host_access(support::refusing_host({"README.TXT"}));
     drives.setdisk(3);
     errno = 0;
     EXPECT_EQ(drives.open_file("README.TXT"), nullptr);
     EXPECT_EQ(errno, EACCES);
+    FILE* other = drives.open_file("ZETA.MP3");
+    EXPECT_NE(other, nullptr) << "only the file refused";
+    if (other) fclose(other);
     // An unreadable directory lists nothing and cannot be walked through.
-    chmod(tree.path("MUSIC").c_str(), 0);
+    drives.set_host_access(support::refusing_host({"MUSIC"}));
     EXPECT_TRUE(search(drives, "D:\\MUSIC\\*.*").empty());
     EXPECT_EQ(drives.open_file("MUSIC\\B.MP3"), nullptr);
 }

@@ -19,6 +19,7 @@
 #include "runtime/host/host_files.h"
 #include "runtime/pc.h"
 #include "support/attached_machine.h"
+#include "support/refusing_host.h"
 #include "support/temp_dir.h"
 #include "vpc/machine.h"
 
@@ -161,9 +162,13 @@ TEST_F(HostFilesTest, WhatCannotBeOpened) {
 }
 
 TEST_F(HostFilesTest, UnreadableFile) {
-    if (support::running_as_root()) GTEST_SKIP() << "root reads files without permissions";
-    chmod(tree.path("LONG.MP3").c_str(), 0);
+    (*machine)->drives().set_host_access(support::refusing_host({"LONG.MP3"}));
+    errno = 0;
     EXPECT_EQ(pc::fopen("LONG.MP3", "rb"), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    pc::FILE* other = pc::fopen("SHORT.MP3", "rb");
+    EXPECT_NE(other, nullptr) << "only the file refused";
+    if (other) pc::fclose(other);
 }
 
 TEST_F(HostFilesTest, StreamThatFailedToOpenIsHarmless) {

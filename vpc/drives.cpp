@@ -62,6 +62,7 @@ DosEntry dot_entry(const char* name, time_t directory_time) {
 }  // namespace
 
 struct Drives::Impl {
+    HostAccess host;
     std::array<Drive, drive_count> drives;
     int current = DRIVE_C;
     std::array<Search, max_searches> searches;
@@ -89,7 +90,7 @@ struct Drives::Impl {
             out->clear();
             return true;
         }
-        return list_host_directory(host_path(p), with_details, out, &given_[host_path(p)]);
+        return list_host_directory(host_path(p), with_details, out, &given_[host_path(p)], host.open_directory);
     }
 
     // The entry named `name` (any case) in the directory at `p`.
@@ -181,7 +182,14 @@ struct Drives::Impl {
     }
 };
 
-Drives::Drives(const std::string& drive_d) : impl_(std::make_unique<Impl>()) {
+namespace {
+int system_open(const char* path, int flags) { return open(path, flags); }
+}  // namespace
+
+HostAccess HostAccess::system() { return {&system_open, &opendir}; }
+
+Drives::Drives(const std::string& drive_d, HostAccess host) : impl_(std::make_unique<Impl>()) {
+    impl_->host = host;
     impl_->drives[DRIVE_C].exists = true;
     if (!drive_d.empty()) {
         impl_->drives[DRIVE_D].exists = true;
@@ -190,6 +198,8 @@ Drives::Drives(const std::string& drive_d) : impl_(std::make_unique<Impl>()) {
 }
 
 Drives::~Drives() = default;
+
+void Drives::set_host_access(HostAccess host) { impl_->host = host; }
 
 bool Drives::usable_directory(const std::string& path, std::string* why) {
     DIR* dir = opendir(path.c_str());
@@ -307,7 +317,7 @@ FILE* Drives::open_file(const char* dos_name, std::string* host_path) {
     // Non-blocking, and checked again once open: the entry may have been
     // replaced by something a read would wait on forever.
     std::string path = impl_->host_path(p) + "/" + e.host_name;
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = impl_->host.open_file(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

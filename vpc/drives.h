@@ -5,6 +5,7 @@
 // given. Symbolic links under it are followed wherever they lead, as music
 // libraries are often put together from links; the drive only ever reads.
 #pragma once
+#include <dirent.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <memory>
@@ -25,6 +26,13 @@ struct DosEntry {
 
 // Host files by device and inode.
 using FileIds = std::set<std::pair<dev_t, ino_t>>;
+// The calls a drive reads its host directory with. Tests stand in for them
+// to meet a file or directory that cannot be opened, as root too.
+struct HostAccess {
+    int (*open_file)(const char* path, int flags);  // open(2), read-only
+    DIR* (*open_directory)(const char* path);
+    static HostAccess system();
+};
 
 class Drives {
 public:
@@ -33,7 +41,7 @@ public:
     static constexpr int max_searches = 64;
 
     // drive_d: host directory for D (must exist; empty: no drive D).
-    explicit Drives(const std::string& drive_d);
+    explicit Drives(const std::string& drive_d, HostAccess host = HostAccess::system());
     ~Drives();
 
     // Whether `path` can serve as drive D; if not, `why` names it and the reason.
@@ -58,6 +66,9 @@ public:
     FILE* open_file(const char* dos_name, std::string* host_path = nullptr);
     // Every host file opened in this run: inputs no output may replace.
     const FileIds& opened_files() const;
+
+    // From now on the host is read through `host` (tests).
+    void set_host_access(HostAccess host);
 
 private:
     struct Impl;

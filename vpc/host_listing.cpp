@@ -54,9 +54,9 @@ void dos_timestamp(time_t host_time, uint16_t* date, uint16_t* time) {
 }
 
 bool list_host_directory(const std::string& path, bool with_details, std::vector<HostEntry>* out,
-                         GivenNames* given) {
+                         GivenNames* given, DIR* (*open_directory)(const char*)) {
     out->clear();
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), &closedir);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(open_directory(path.c_str()), &closedir);
     if (!dir) return false;
     std::vector<std::string> names;
     std::vector<HostEntry> entries;
