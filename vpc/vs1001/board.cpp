@@ -9,7 +9,10 @@
 #include "vpc/vs1001/board_log.h"
 #include "vpc/vs1001/decode_timeline.h"
 #include "vpc/vs1001/registers.h"
+#include "vpc/vs1001/sci_receiver.h"
 #include "vpc/vs1001/sine_tone.h"
+#include "vpc/vs1001/transfer_history.h"
+#include "vpc/vs1001/vcd_signals.h"
 #include "vpc/vs1001/vcd_writer.h"
 
 namespace vpc::vs1001 {
@@ -37,14 +40,12 @@ constexpr ReversedBits bits_reversed;
 }  // namespace
 
 struct Board::Impl {
-    enum class Sci : uint8_t { idle, command, write_data, read_out, ignore };
-
     Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi);
 
     void write_data(uint8_t prev, uint8_t value, uint64_t now);
     void write_control(uint8_t value, uint64_t now);
     uint8_t status() const {
-        return uint8_t((dreq() ? status_dreq : 0) | (so_driven && so ? 0 : status_so));
+        return uint8_t((dreq() ? status_dreq : 0) | (sci.so_driven() && sci.so() ? 0 : status_so));
     }
 
     bool dreq() const { return !in_reset && (timeline.sine() || timeline.fifo_free() >= 32); }
@@ -84,9 +85,8 @@ struct Board::Impl {
     void power_on_registers(bool warm, uint64_t now);
     void receivers_idle();
 
-    void vcd_port(uint8_t value, uint64_t now);
     void vcd_so(uint64_t now) {
-        if (vcd) vcd->set(SO, so_driven ? level(so) : 'z', now);
+        if (vcd) vcd->set(SO, sci.so_driven() ? level(sci.so()) : 'z', now);
     }
     void vcd_dreq(uint64_t now) {
         if (vcd) vcd->set(DREQ, level(dreq()), now);
@@ -102,43 +102,19 @@ struct Board::Impl {
     bool finished = false;
     uint64_t lost = 0;
 
-    Sci sci = Sci::idle;
-    int sci_bits = 0;
-    uint32_t sci_shift = 0;
-    uint16_t sci_out = 0;
-    int sci_out_bits = 0;
-    bool so = false;
-    bool so_driven = false;
+    SciReceiver sci;
+    TransferHistory transfers;
 
     SdiReceiver& sdi;  // the Board's, decoded inline on the fast path
     uint64_t last8 = 0;  // the last eight bytes taken in, for the sine test
-
-    // The last SCI transfers, for an instrument to show; written on the SCI
-    // path only, which is slow anyway.
-    void note_transfer(bool write, int address, uint16_t value, uint64_t now) {
-        ++transfer_count;
-        if (runs) {
-            SciTransfer& last = transfers[(runs - 1) % BoardStatus::history];
-            if (last.write == write && last.address == address && last.value == value) {
-                last.at_us = now;
-                if (last.repeats < UINT32_MAX) ++last.repeats;
-                return;
-            }
-        }
-        transfers[runs % BoardStatus::history] = SciTransfer{now, write, uint8_t(address), value, 1};
-        ++runs;
-    }
-    SciTransfer transfers[BoardStatus::history];
-    uint64_t transfer_count = 0;
-    uint64_t runs = 0;  // entries ever written to `transfers`
 };
 
 Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi)
     : out(outputs), log(outputs.log), timeline(outputs.audio, &log), in_reset(cold), sdi(*sdi) {
     power_on_registers(!cold, 0);
     if (outputs.vcd) {
-        // Port 0 at power-on: every line the port drives is high on the chip side.
-        char initial[vcd_line_count] = {level(!cold), '1', '1', '1', 'z', '1', '1', '1', level(!cold)};
+        char initial[vcd_line_count];
+        vcd_power_on(cold, initial);
         vcd = std::make_unique<VcdWriter>(outputs.vcd, initial);
     }
     if (cold) log.event(0, "hwreset");
@@ -153,8 +129,7 @@ void Board::Impl::power_on_registers(bool warm, uint64_t now) {
 }
 
 void Board::Impl::receivers_idle() {
-    sci = Sci::idle;
-    so_driven = false;
+    sci.idle();
     sdi.idle();
 }
 
@@ -162,7 +137,7 @@ void Board::Impl::write_data(uint8_t prev, uint8_t value, uint64_t now) {
     catch_up_if_due(now);
     uint8_t changed = prev ^ value;
     if (!changed) return;
-    if (vcd) vcd_port(value, now);
+    if (vcd) vcd_port(*vcd, value, now);
     if (in_reset) return;
     if (changed & (sci_data | sci_clock | sci_select)) sci_lines(prev, value, now);
     uint8_t byte;
@@ -170,48 +145,11 @@ void Board::Impl::write_data(uint8_t prev, uint8_t value, uint64_t now) {
 }
 
 void Board::Impl::sci_lines(uint8_t prev, uint8_t value, uint64_t now) {
-    bool selected = value & sci_select;
-    if (selected && !(prev & sci_select)) {
-        sci = Sci::command;
-        sci_bits = 0;
-        sci_shift = 0;
-    } else if (!selected) {
-        if (prev & sci_select) {
-            // A write cut short here is dropped: it never reached its 32nd bit.
-            sci = Sci::idle;
-            so_driven = false;
-            vcd_so(now);
-        }
-        return;
-    }
-    bool falling = (prev & sci_clock) && !(value & sci_clock);
-    bool rising = !(prev & sci_clock) && (value & sci_clock);
-    if (falling && (sci == Sci::command || sci == Sci::write_data)) {
-        sci_shift = (sci_shift << 1) | ((value & sci_data) ? 0u : 1u);
-        ++sci_bits;
-        if (sci_bits == 16) {
-            int instruction = int(sci_shift >> 8);
-            int address = int(sci_shift & 0xFF);
-            if (instruction == sci_write) {
-                sci = Sci::write_data;
-            } else if (instruction == sci_read) {
-                sci_out = read_register(address, now);
-                sci_out_bits = 0;
-                sci = Sci::read_out;
-            } else {
-                sci = Sci::ignore;
-            }
-        } else if (sci_bits == 32) {
-            write_register(int((sci_shift >> 16) & 0xFF), uint16_t(sci_shift), now);
-            sci = Sci::ignore;
-        }
-    }
-    // The chip shifts the next bit out on its clock's falling edge: the port's 0→1.
-    if (rising && sci == Sci::read_out) {
-        so_driven = sci_out_bits < 16;
-        if (so_driven) so = (sci_out >> (15 - sci_out_bits)) & 1;
-        ++sci_out_bits;
-        vcd_so(now);
+    switch (sci.take(prev, value)) {
+    case SciReceiver::Event::none: break;
+    case SciReceiver::Event::read: sci.answer(read_register(sci.address(), now)); break;
+    case SciReceiver::Event::write: write_register(sci.address(), sci.value(), now); break;
+    case SciReceiver::Event::so_moved: vcd_so(now); break;
     }
 }
 
@@ -246,7 +184,7 @@ uint16_t Board::Impl::read_register(int address, uint64_t now) {
     catch_up(now);
     uint16_t value = 0;
     if (address < reg_count) value = address == reg_decode_time ? timeline.decode_time() : regs[address];
-    note_transfer(false, address, value, now);
+    transfers.note(false, address, value, now);
     if (log.on()) {
         char fields[32];
         snprintf(fields, sizeof fields, "%d %04x", address, unsigned(value));
@@ -257,7 +195,7 @@ uint16_t Board::Impl::read_register(int address, uint64_t now) {
 
 void Board::Impl::write_register(int address, uint16_t value, uint64_t now) {
     catch_up(now);
-    note_transfer(true, address, value, now);
+    transfers.note(true, address, value, now);
     if (log.on()) {
         char fields[32];
         snprintf(fields, sizeof fields, "%d %04x", address, unsigned(value));
@@ -313,15 +251,6 @@ void Board::Impl::write_control(uint8_t value, uint64_t now) {
         vcd_so(now);
         vcd_dreq(now);
     }
-}
-
-void Board::Impl::vcd_port(uint8_t value, uint64_t now) {
-    vcd->set(XCS, level(!(value & sci_select)), now);
-    vcd->set(SCK, level(!(value & sci_clock)), now);
-    vcd->set(SI, level(!(value & sci_data)), now);
-    vcd->set(DCLK, level(!(value & sdi_clock)), now);
-    vcd->set(SDATA, level(!(value & sdi_data)), now);
-    vcd->set(BSYNC, level(!(value & sdi_marker)), now);
 }
 
 Board::Board(bool cold, const BoardOutputs& outputs) : impl_(std::make_unique<Impl>(cold, outputs, &sdi_)) {
@@ -515,12 +444,7 @@ void Board::status(BoardStatus* out) const {
     b.decode_time = s.timeline.decode_time();
     b.overflow_bytes = s.lost;
     b.underruns = s.timeline.underruns();
-    b.sci_count = s.transfer_count;
-    int kept = s.runs < BoardStatus::history ? int(s.runs) : BoardStatus::history;
-    b.sci_kept = kept;
-    for (int i = 0; i < kept; ++i)
-        b.sci[i] = s.transfers[(s.runs - uint64_t(kept) + uint64_t(i)) % BoardStatus::history];
-    for (int i = kept; i < BoardStatus::history; ++i) b.sci[i] = SciTransfer{};
+    s.transfers.copy_to(out);
 }
 
 }  // namespace vpc::vs1001
