@@ -5,11 +5,13 @@
 #pragma once
 #include <stdint.h>
 
+#include "vpc/vs1001/sdi_wire.h"
+
 namespace vpc {
 
 class HeldWrites {
 public:
-    static constexpr int capacity = 18 * 14;
+    static constexpr int capacity = vs1001::sdi_wire::writes * 14;
 
     // One store, while the open run has room for more than this write; the
     // last write of a run goes the slow way, which hands the run over.
@@ -19,7 +21,7 @@ public:
         return true;
     }
     // The longest string of writes taken in one go: a stream byte's.
-    static constexpr int string_max = 18;
+    static constexpr int string_max = vs1001::sdi_wire::writes;
     // Where a string of writes (at most string_max) is stored first: behind
     // the open run's last write, where there is always room for one, so that a
     // string's writes are stored before its room is tested.

@@ -92,8 +92,18 @@ void Machine::out_now(uint16_t port, uint8_t value) {
 }
 
 uint8_t Machine::in_after_run(uint16_t port) {
-    uint8_t status;
-    if (port == 0x379 && poll_after_byte(&status)) [[likely]] return status;
+    // A status read after a run (a stream's poll after its byte) is one step
+    // of the device's, unless a timer falls due before the read or the wire
+    // is logged. A timer due after the read fires with the run closed.
+    uint64_t t = clock_.now();
+    int count = held_.count();
+    if (port == 0x379 && count && !wire_ && clock_.next_due() > t + uint64_t(count) * io_us_) [[likely]] {
+        const uint8_t* run = held_.close(&count);
+        uint8_t status = lpt_.write_data_run_then_status(run, count, t, io_us_);
+        clock_.advance(uint64_t(count + 1) * io_us_);
+        open_run();
+        return status;
+    }
     bool streaming = close_run();
     uint8_t value = read_port(port);
     if (streaming) open_run();
@@ -132,20 +142,6 @@ bool Machine::close_run() {
     if (wire_)
         for (int i = 0; i < count; ++i) log_wire('W', 0x378, uint8_t(run[i]), t + uint64_t(i) * io_us_);
     clock_.advance(uint64_t(count) * io_us_);
-    return true;
-}
-
-inline bool Machine::poll_after_byte(uint8_t* status) {
-    constexpr int byte_writes = 18;
-    if (held_.count() != byte_writes || wire_) return false;
-    uint64_t t = clock_.now();
-    if (clock_.next_due() <= t + byte_writes * io_us_) return false;
-    if (!lpt_.sdi_byte_then_status(held_.run(), t, io_us_, status)) return false;
-    int count;
-    held_.close(&count);
-    // A timer due after the poll fires here, with the run closed.
-    clock_.advance((byte_writes + 1) * io_us_);
-    open_run();
     return true;
 }
 

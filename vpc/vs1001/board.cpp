@@ -1,10 +1,6 @@
 #include "vpc/vs1001/board.h"
 
 #include <stdio.h>
-#include <string.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "vpc/vs1001/board_log.h"
 #include "vpc/vs1001/decode_timeline.h"
@@ -21,21 +17,6 @@ namespace {
 constexpr uint16_t warm_clockf = 0x9BF7;  // 7159 x 2 kHz, the board's crystal, doubler on
 
 char level(bool high) { return high ? '1' : '0'; }
-
-constexpr bool little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
-#if defined(__SSE2__)
-struct ReversedBits {
-    uint8_t of[256];
-    constexpr ReversedBits() : of{} {
-        for (int i = 0; i < 256; ++i)
-            for (int bit = 0; bit < 8; ++bit)
-                if (i & (1 << bit)) of[i] = uint8_t(of[i] | (0x80 >> bit));
-    }
-    uint8_t operator[](unsigned i) const { return of[i]; }
-};
-constexpr ReversedBits bits_reversed;
-#endif
 
 }  // namespace
 
@@ -262,39 +243,6 @@ void Board::update_quiet() { quiet_ = !impl_->in_reset && !impl_->vcd; }
 
 void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl_->write_data(prev, value, now_us); }
 
-// The link's eighteen writes of one byte, MSB first: per bit a clock pair
-// (clock high, then low, SDI data complemented, SCI lines low), then the marker
-// pair with the last bit's data line. *byte is what they carry.
-[[gnu::always_inline]] inline bool Board::sdi_byte_writes(const uint8_t* v, uint8_t* byte) {
-    // The marker pair repeats the last bit's data line.
-    unsigned last = v[15];
-    uint16_t marker;
-    memcpy(&marker, v + 16, 2);
-    unsigned bad = marker ^ (((last | sdi_clock | sdi_marker) << (little_endian ? 0 : 8)) |
-                             ((last | sdi_marker) << (little_endian ? 8 : 0)));
-#if defined(__SSE2__)
-    // The eight (clocked, low) pairs in one vector, a pair to a 16-bit lane:
-    // with the clock taken out, a pair is right when its lane is 0 or both of
-    // its bytes are the data line alone.
-    __m128i lanes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)), _mm_set1_epi16(sdi_clock));
-    __m128i high = _mm_cmpeq_epi16(lanes, _mm_set1_epi16(sdi_data * 0x101));
-    __m128i right = _mm_or_si128(high, _mm_cmpeq_epi16(lanes, _mm_setzero_si128()));
-    if (_mm_movemask_epi8(right) != 0xFFFF) return false;
-    // A lane per bit sent, its data line high for a 0: narrowed to a byte a
-    // lane, bit i of the mask is bit i sent, inverted.
-    unsigned zeros = bits_reversed[unsigned(_mm_movemask_epi8(_mm_packs_epi16(high, high))) & 0xFF];
-#else
-    unsigned zeros = 0;  // data lines high, the bits that are 0
-    for (int i = 0; i < 8; ++i) {
-        unsigned clocked = v[2 * i], low = v[2 * i + 1];
-        bad |= (low & ~unsigned(sdi_data)) | (clocked ^ (low | sdi_clock));
-        zeros = (zeros << 1) | (low >> 3);
-    }
-#endif
-    *byte = uint8_t(~zeros);
-    return bad == 0;
-}
-
 // As write by write: the first falling clock starts the byte (the receiver
 // is armed), the eighth (write 15) completes it, and the marker pair leaves
 // the receiver armed again with the last bit shifted. Taking a byte leaves the
@@ -321,8 +269,8 @@ int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, u
         uint64_t taken = 0;
         uint64_t exit_at = 0;  // when the exit pattern was complete, if it was
         bool exit = false;
-        while (end - next >= 18 && sdi_byte_writes(next, &byte)) {
-            uint64_t at = now_us + 15 * step_us;
+        while (end - next >= sdi_wire::writes && sdi_wire::byte_of(next, &byte)) {
+            uint64_t at = now_us + sdi_wire::byte_done * step_us;
             if (at >= impl.timeline.next_event()) [[unlikely]] {
                 // What it logs comes after the bytes so far.
                 impl.log.bytes_taken(taken);
@@ -331,8 +279,8 @@ int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, u
             }
             last8 = last8 << 8 | byte;
             ++taken;
-            next += 18;
-            now_us += 18 * step_us;
+            next += sdi_wire::writes;
+            now_us += sdi_wire::writes * step_us;
             if (last8 == sine_exit_pattern) [[unlikely]] {
                 exit = true;
                 exit_at = at;
@@ -343,12 +291,12 @@ int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, u
         impl.log.bytes_taken(taken);
         if (exit) impl.sdi_byte_watched(byte, exit_at);
     }
-    while (end - next >= 18 && sdi_byte_writes(next, &byte)) {
-        uint64_t at = now_us + 15 * step_us;
+    while (end - next >= sdi_wire::writes && sdi_wire::byte_of(next, &byte)) {
+        uint64_t at = now_us + sdi_wire::byte_done * step_us;
         impl.catch_up_if_due(at);
         impl.sdi_byte(byte, at);
-        next += 18;
-        now_us += 18 * step_us;
+        next += sdi_wire::writes;
+        now_us += sdi_wire::writes * step_us;
     }
     if (next == writes) return 0;
     after_bytes(byte, next[-1]);
@@ -358,7 +306,7 @@ int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, u
 void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
     int i = 0;
     while (i < count) {
-        if (count - i >= 18) {
+        if (count - i >= sdi_wire::writes) {
             int taken = take_byte_writes(values + i, count - i, now_us, step_us);
             if (taken) {
                 i += taken;
@@ -374,15 +322,22 @@ void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, ui
 
 bool Board::sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
     uint8_t byte;
-    if (!bytes_whole() || !sdi_byte_writes(writes, &byte)) return false;
-    uint64_t at = now_us + 15 * step_us;
+    if (!bytes_whole() || !sdi_wire::byte_of(writes, &byte)) return false;
+    uint64_t at = now_us + sdi_wire::byte_done * step_us;
     impl_->catch_up_if_due(at);
     impl_->sdi_byte(byte, at);
-    after_bytes(byte, writes[17]);
-    uint64_t polled = now_us + 18 * step_us;
+    after_bytes(byte, writes[sdi_wire::writes - 1]);
+    uint64_t polled = now_us + sdi_wire::writes * step_us;
     impl_->catch_up_if_due(polled);
     *status = impl_->status();
     return true;
+}
+
+uint8_t Board::write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
+    uint8_t status;
+    if (count == sdi_wire::writes && sdi_byte_then_status(values, now_us, step_us, &status)) [[likely]] return status;
+    write_data_run(values, count, now_us, step_us);
+    return read_status(now_us + uint64_t(count) * step_us);
 }
 
 void Board::take_byte(uint8_t byte, uint64_t now_us) {

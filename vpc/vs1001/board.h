@@ -11,6 +11,7 @@
 #include "vpc/vs1001/board_status.h"
 #include "vpc/vs1001/registers.h"
 #include "vpc/vs1001/sdi_receiver.h"
+#include "vpc/vs1001/sdi_wire.h"
 
 namespace vpc {
 class AudioSink;
@@ -25,7 +26,6 @@ struct BoardOutputs {
     AudioSink* audio = nullptr;
 };
 
-// Final, so the port's calls through a Board pointer need no table look-up.
 class Board final : public LptDevice {
 public:
     // cold: held in reset at power-on values until the reset line is raised.
@@ -45,10 +45,12 @@ public:
         uint8_t byte;
         if (sdi_.take(prev, value, &byte)) take_byte(byte, now_us);
     }
-    // `count` data-port writes, the first at `now_us`, each `step_us` after the
-    // one before: the same as that many write_data calls. The eighteen writes
-    // of an SDI byte are taken in one step, a run of such bytes in one loop.
-    void write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us);
+    // The same as that many write_data calls. The eighteen writes of an SDI
+    // byte are taken in one step, a run of such bytes in one loop.
+    void write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) override;
+    // A stream's byte and its poll in one step (sdi_byte_then_status) where
+    // the run is one; any other run as its writes, then the read.
+    uint8_t write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) override;
     uint8_t read_status(uint64_t now_us) override;
     // A stream's byte and its next poll: the eighteen writes of one SDI byte,
     // the first at `now_us`, then the status read after the last. False, with
@@ -83,7 +85,6 @@ private:
     bool bytes_whole() const;
     // The receiver and the port as the writes of bytes ending in `byte` leave them.
     void after_bytes(uint8_t byte, uint8_t last_write);
-    static bool sdi_byte_writes(const uint8_t* values, uint8_t* byte);
     void update_quiet();
 
     struct Impl;
