@@ -92,18 +92,21 @@ void Machine::out_now(uint16_t port, uint8_t value) {
 }
 
 uint8_t Machine::in_after_run(uint16_t port) {
-    // A status read after a run (a stream's poll after its byte) is one step
-    // of the device's, unless a timer falls due before the read or the wire
-    // is logged. A timer due after the read fires with the run closed.
+    // A status read after a run (a stream's poll after its byte) is one call
+    // of the device's, unless a timer falls due by the read's end or the wire
+    // is logged. The run is open again before the call: nothing else here
+    // could see it, and the call is then the last thing done.
     uint64_t t = clock_.now();
     int count = held_.count();
-    if (port == 0x379 && count && !wire_ && clock_.next_due() > t + uint64_t(count) * io_us_) [[likely]] {
-        const uint8_t* run = held_.close(&count);
-        uint8_t status = lpt_.write_data_run_then_status(run, count, t, io_us_);
-        clock_.advance(uint64_t(count + 1) * io_us_);
-        open_run();
-        return status;
-    }
+    uint64_t read_end = t + uint64_t(count + 1) * io_us_;
+    if (port != 0x379 || !count || wire_ || clock_.next_due() <= read_end) [[unlikely]] return in_after_run_slow(port);
+    const uint8_t* run = held_.close(&count);
+    clock_.advance_short_of_due(read_end - t);
+    open_run();
+    return lpt_.write_data_run_then_status(run, count, t, io_us_);
+}
+
+uint8_t Machine::in_after_run_slow(uint16_t port) {
     bool streaming = close_run();
     uint8_t value = read_port(port);
     if (streaming) open_run();

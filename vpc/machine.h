@@ -136,6 +136,7 @@ private:
     // A run is valid only while nothing else moves the clock. A stream polls
     // once a byte and goes on writing: its run is opened again.
     [[gnu::noinline]] uint8_t in_after_run(uint16_t port);
+    [[gnu::noinline]] uint8_t in_after_run_slow(uint16_t port);
     void log_wire(char direction, uint16_t port, uint8_t value, uint64_t t);
     // Quiet keyboard polls only while no run is open; never with a wire log,
     // nor with the port path's shortcuts off, and none at the end of the run.

@@ -25,9 +25,8 @@ struct Board::Impl {
 
     void write_data(uint8_t prev, uint8_t value, uint64_t now);
     void write_control(uint8_t value, uint64_t now);
-    uint8_t status() const {
-        return uint8_t((dreq() ? status_dreq : 0) | (sci.so_driven() && sci.so() ? 0 : status_so));
-    }
+    uint8_t status() const { return uint8_t((dreq() ? status_dreq : 0) | so_bit()); }
+    uint8_t so_bit() const { return sci.so_driven() && sci.so() ? 0 : status_so; }
 
     bool dreq() const { return !in_reset && (timeline.sine() || timeline.fifo_free() >= 32); }
     void catch_up(uint64_t now) {
@@ -53,6 +52,8 @@ struct Board::Impl {
         accept(byte, now);
     }
     void sdi_byte_watched(uint8_t byte, uint64_t now);
+    // A stream's bytes, with no SDI dump and no sine test, once a frame was found.
+    bool stream_quiet() const { return !out.sdi_dump && !timeline.sine() && !timeline.hunting(); }
     [[gnu::always_inline]] void accept(uint8_t byte, uint64_t now) {
         if (!timeline.push(byte, now)) [[unlikely]] {
             ++lost;
@@ -256,51 +257,68 @@ void Board::after_bytes(uint8_t byte, uint8_t last_write) {
     port_ = last_write;
 }
 
-int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us) {
-    if (!bytes_whole()) return 0;
-    Impl& impl = *impl_;
-    uint8_t byte = 0;
+// The one loop that takes bytes whole: `take(byte, at)` for each, `at` the
+// time of its write 15, until the writes are not a byte or take says to stop
+// (false) after the one it took. A run's bytes, the sine test's and a poll's
+// one byte differ only in what they do with a byte.
+template <class Take>
+[[gnu::always_inline]] inline int Board::take_bytes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us,
+                                                    Take take) {
     const uint8_t* next = writes;
     const uint8_t* end = writes + count;
-    if (impl.timeline.sine() && !impl.out.sdi_dump) {
-        // The sine test, with no SDI dump: a byte only counts and moves the
-        // exit window on, which stays in registers until the exit or the end.
-        uint64_t last8 = impl.last8;
-        uint64_t taken = 0;
-        uint64_t exit_at = 0;  // when the exit pattern was complete, if it was
-        bool exit = false;
-        while (end - next >= sdi_wire::writes && sdi_wire::byte_of(next, &byte)) {
-            uint64_t at = now_us + sdi_wire::byte_done * step_us;
-            if (at >= impl.timeline.next_event()) [[unlikely]] {
-                // What it logs comes after the bytes so far.
-                impl.log.bytes_taken(taken);
-                taken = 0;
-                impl.catch_up(at);
-            }
-            last8 = last8 << 8 | byte;
-            ++taken;
-            next += sdi_wire::writes;
-            now_us += sdi_wire::writes * step_us;
-            if (last8 == sine_exit_pattern) [[unlikely]] {
-                exit = true;
-                exit_at = at;
-                break;
-            }
-        }
-        impl.last8 = last8;
-        impl.log.bytes_taken(taken);
-        if (exit) impl.sdi_byte_watched(byte, exit_at);
-    }
+    uint8_t byte = 0;
     while (end - next >= sdi_wire::writes && sdi_wire::byte_of(next, &byte)) {
-        uint64_t at = now_us + sdi_wire::byte_done * step_us;
-        impl.catch_up_if_due(at);
-        impl.sdi_byte(byte, at);
         next += sdi_wire::writes;
+        bool more = take(byte, now_us + sdi_wire::byte_done * step_us);
         now_us += sdi_wire::writes * step_us;
+        if (!more) break;
     }
     if (next == writes) return 0;
     after_bytes(byte, next[-1]);
     return int(next - writes);
+}
+
+int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us) {
+    if (!bytes_whole()) return 0;
+    Impl& impl = *impl_;
+    int taken = 0;
+    if (impl.timeline.sine() && !impl.out.sdi_dump) {
+        // The sine test, with no SDI dump: a byte only counts and moves the
+        // exit window on, which stays in registers until the exit or the end.
+        uint64_t last8 = impl.last8;
+        uint64_t counted = 0;
+        bool exit = false;
+        uint64_t exit_at = 0;  // when the exit pattern was complete, if it was
+        uint8_t exit_byte = 0;
+        taken = take_bytes(writes, count, now_us, step_us, [&](uint8_t byte, uint64_t at) {
+            if (at >= impl.timeline.next_event()) [[unlikely]] {
+                // What it logs comes after the bytes so far.
+                impl.log.bytes_taken(counted);
+                counted = 0;
+                impl.catch_up(at);
+            }
+            last8 = last8 << 8 | byte;
+            ++counted;
+            if (last8 != sine_exit_pattern) [[likely]] return true;
+            exit = true;
+            exit_at = at;
+            exit_byte = byte;
+            return false;
+        });
+        impl.last8 = last8;
+        impl.log.bytes_taken(counted);
+        if (exit) impl.sdi_byte_watched(exit_byte, exit_at);
+        if (taken) {
+            writes += taken;
+            count -= taken;
+            now_us += uint64_t(taken) * step_us;
+        }
+    }
+    return taken + take_bytes(writes, count, now_us, step_us, [&](uint8_t byte, uint64_t at) {
+               impl.catch_up_if_due(at);
+               impl.sdi_byte(byte, at);
+               return true;
+           });
 }
 
 void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
@@ -321,21 +339,43 @@ void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, ui
 }
 
 bool Board::sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
-    uint8_t byte;
-    if (!bytes_whole() || !sdi_wire::byte_of(writes, &byte)) return false;
-    uint64_t at = now_us + sdi_wire::byte_done * step_us;
-    impl_->catch_up_if_due(at);
-    impl_->sdi_byte(byte, at);
-    after_bytes(byte, writes[sdi_wire::writes - 1]);
-    uint64_t polled = now_us + sdi_wire::writes * step_us;
-    impl_->catch_up_if_due(polled);
-    *status = impl_->status();
+    if (!bytes_whole()) return false;
+    Impl& impl = *impl_;
+    bool took = take_bytes(writes, sdi_wire::writes, now_us, step_us, [&](uint8_t byte, uint64_t at) {
+        impl.catch_up_if_due(at);
+        impl.sdi_byte(byte, at);
+        return false;
+    });
+    if (!took) return false;
+    impl.catch_up_if_due(now_us + sdi_wire::writes * step_us);
+    *status = impl.status();
     return true;
 }
 
 uint8_t Board::write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
+    // A stream's byte and its poll, every rare case tested first: a byte that
+    // nothing watches, with nothing due in the board before the poll, the
+    // FIFO with room, the decoder not waiting for it and no loss to log. What
+    // is left makes no call.
+    Impl& impl = *impl_;
+    if (count != sdi_wire::writes || !bytes_whole() || !impl.stream_quiet() ||
+        now_us + sdi_wire::writes * step_us >= impl.timeline.next_event() || !impl.timeline.takes_quietly() ||
+        impl.log.losses_pending()) [[unlikely]]
+        return run_then_status(values, count, now_us, step_us);
+    bool took = take_bytes(values, sdi_wire::writes, now_us, step_us, [&](uint8_t byte, uint64_t) {
+        impl.last8 = impl.last8 << 8 | byte;
+        impl.log.byte_taken();
+        impl.timeline.push_quietly(byte);
+        return false;
+    });
+    if (!took) [[unlikely]] return run_then_status(values, count, now_us, step_us);
+    // Out of reset, no sine test: DREQ is the FIFO's room alone.
+    return uint8_t((impl.timeline.fifo_free() >= 32 ? status_dreq : 0) | impl.so_bit());
+}
+
+uint8_t Board::run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
     uint8_t status;
-    if (count == sdi_wire::writes && sdi_byte_then_status(values, now_us, step_us, &status)) [[likely]] return status;
+    if (count == sdi_wire::writes && sdi_byte_then_status(values, now_us, step_us, &status)) return status;
     write_data_run(values, count, now_us, step_us);
     return read_status(now_us + uint64_t(count) * step_us);
 }

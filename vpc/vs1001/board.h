@@ -48,8 +48,8 @@ public:
     // The same as that many write_data calls. The eighteen writes of an SDI
     // byte are taken in one step, a run of such bytes in one loop.
     void write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) override;
-    // A stream's byte and its poll in one step (sdi_byte_then_status) where
-    // the run is one; any other run as its writes, then the read.
+    // A stream's byte and its poll in one step where the run is one; any
+    // other run as its writes, then the read.
     uint8_t write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) override;
     uint8_t read_status(uint64_t now_us) override;
     // A stream's byte and its next poll: the eighteen writes of one SDI byte,
@@ -81,6 +81,10 @@ private:
     // each taken in one step; how many writes they were (18 a byte), 0 with
     // nothing done when the first eighteen are not one.
     int take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us);
+    template <class Take>
+    int take_bytes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us, Take take);
+    // The poll's way when its run is not a byte that nothing watches.
+    [[gnu::noinline]] uint8_t run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us);
     // Whether a byte's eighteen writes can be taken in one step here.
     bool bytes_whole() const;
     // The receiver and the port as the writes of bytes ending in `byte` leave them.

@@ -43,6 +43,11 @@ public:
         return true;
     }
 
+    // Whether push takes a byte with nothing else to do: room, and no decoder
+    // waiting for it; push_quietly then takes it.
+    bool takes_quietly() const { return !fifo_.full() && !starved_; }
+    void push_quietly(uint8_t byte) { fifo_.put(byte); }
+
     int fifo_level() const { return fifo_.level(); }
     int fifo_free() const { return fifo_.free(); }
     bool hunting() const { return hunting_; }
