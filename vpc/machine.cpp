@@ -100,9 +100,10 @@ uint8_t Machine::in_after_run(uint16_t port) {
     int count = held_.count();
     uint64_t read_end = t + uint64_t(count + 1) * io_us_;
     if (port != 0x379 || !count || wire_ || clock_.next_due() <= read_end) [[unlikely]] return in_after_run_slow(port);
-    const uint8_t* run = held_.close(&count);
+    const uint8_t* run = held_.run();
     clock_.advance_short_of_due(read_end - t);
-    open_run();
+    // Quiet polls stay off: a run was open and is again.
+    held_.open_run(run_room());
     return lpt_.write_data_run_then_status(run, count, t, io_us_);
 }
 
@@ -114,6 +115,11 @@ uint8_t Machine::in_after_run_slow(uint16_t port) {
 }
 
 [[gnu::always_inline]] inline void Machine::open_run() {
+    held_.open_run(run_room());
+    allow_quiet_polls(false);
+}
+
+[[gnu::always_inline]] inline int Machine::run_room() const {
     // The last write held is the one after which the next timer fires; a
     // timer already due fires after the first. Mostly the next timer is
     // farther off than a full run (with none armed, room is nearly 2^64):
@@ -125,8 +131,7 @@ uint8_t Machine::in_after_run_slow(uint16_t port) {
         count = room / io_us_ + (room % io_us_ != 0);
         if (count < 1) count = 1;
     }
-    held_.open_run(int(count));
-    allow_quiet_polls(false);
+    return int(count);
 }
 
 void Machine::hand_over_full_run() {

@@ -143,6 +143,8 @@ private:
     void allow_quiet_polls(bool allow) { clock_.set_quiet_bound(allow && batching_ && !wire_ ? quiet_stop_ : 0); }
     // Opens a run of as many writes as end before the next timer.
     void open_run();
+    // How many writes the run opened now may hold.
+    int run_room() const;
     // Hands the open run's writes over and closes it; true if it held any.
     [[gnu::noinline]] bool close_run();
     static void sync_board(void* self, uint64_t now_us);
