@@ -44,6 +44,7 @@ bool AudioTap::start_recording(const std::string& path, std::string* error) {
 bool AudioTap::stop_recording(std::string* error) {
     if (!file_) return true;
     wav_->finish();
+    std::string missing = wav_->error();
     wav_.reset();
     bool ok = !ferror(file_);
     int err = ok ? 0 : EIO;
@@ -53,7 +54,8 @@ bool AudioTap::stop_recording(std::string* error) {
     }
     file_ = nullptr;
     if (!ok) *error = "cannot write " + path_ + ": " + strerror(err);
-    return ok;
+    else if (!missing.empty()) *error = path_ + ": " + missing;
+    return ok && missing.empty();
 }
 
 void AudioTap::take_peaks(int peaks[2]) {

@@ -125,8 +125,8 @@ void BoardMonitor::draw(const BoardStatus* s) {
     c.frame(margin - 1, chart_top, margin + inner, chart_bottom + 1, dark_grey);
     int x = margin + inner - int(chart_.size());
     for (const Column& column : chart_) {
-        int height = (dreq_top - 2 - chart_top) * column.fifo / capacity;
-        if (height > 0) c.fill(x, dreq_top - 2 - height, x, dreq_top - 2, green);
+        int bar = (dreq_top - 2 - chart_top) * column.fifo / capacity;
+        if (bar > 0) c.fill(x, dreq_top - 2 - bar, x, dreq_top - 2, green);
         c.fill(x, column.dreq ? dreq_top : chart_bottom - 1, x, column.dreq ? dreq_top + 1 : chart_bottom,
                yellow);
         ++x;

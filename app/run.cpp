@@ -44,7 +44,8 @@ public:
 
 class Harness {
 public:
-    Harness(const Program& program, const Options& options) : program_(program), options_(options) {}
+    Harness(const Program& program, const Options& options, const MachineModes& modes)
+        : program_(program), options_(options), modes_(modes) {}
 
     int go();
 
@@ -58,6 +59,7 @@ private:
 
     const Program& program_;
     const Options& options_;
+    const MachineModes modes_;
     // Wire log, board log, SDI dump, VCD, WAV; null when not asked for. Left
     // uncommitted when the run fails to start, so older files stay.
     std::unique_ptr<OutputFile> logs_[5];
@@ -112,8 +114,10 @@ int Harness::go() {
 
     std::unique_ptr<vpc::AudioSink> audio;
     SdlAudioSink* device = nullptr;
+    WavSink* wav = nullptr;
     if (wav_file) {
         audio = std::make_unique<WavSink>(wav_file);
+        wav = static_cast<WavSink*>(audio.get());
     } else if (!options_.headless) {
         std::unique_ptr<SdlAudioSink> opened = SdlAudioSink::open(&error);
         device = opened.get();
@@ -143,8 +147,8 @@ int Harness::go() {
 
     vpc::MachineConfig config;
     config.io_us = options_.io_us;
-    // For the tests that check that holding port writes changes no output.
-    config.batch_ports = getenv("KUVO_UNBATCHED_PORTS") == nullptr;
+    config.batch_ports = modes_.batch_ports;
+    config.decode_inline = modes_.decode_inline;
     config.realtime = realtime;
     // Nothing outside a run with neither window nor audio device sees its
     // pace: it may run far ahead of the wall clock and sleep seldom.
@@ -172,6 +176,7 @@ int Harness::go() {
         stop_on_signal_.watch(machine);
         status = run_entry();
         write_final_outputs(machine);
+        if (wav && !wav->error().empty() && failure_.empty()) failure_ = "WAV file: " + wav->error();
         if (window) window->stop_recording();
         if (window && ended_by_itself_) {
             fprintf(stderr, "%s\n", end_report(program_.name, status, machine.console_tail()).c_str());
@@ -229,7 +234,7 @@ void Harness::write_final_outputs(vpc::Machine& machine) {
 
 }  // namespace
 
-int run(const Program& program, int argc, char** argv) {
+int run(const Program& program, int argc, char** argv, const MachineModes& modes) {
     std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
     ParseResult parsed = parse_options(program.name, args, &options, program.keys);
@@ -239,7 +244,7 @@ int run(const Program& program, int argc, char** argv) {
         return parsed.status;
     }
     try {
-        Harness harness(program, options);
+        Harness harness(program, options, modes);
         return harness.go();
     } catch (const Failure& e) {
         fprintf(stderr, "%s: %s\n", program.name, e.message.c_str());

@@ -13,6 +13,13 @@ struct Program {
     std::vector<std::string> keys = {};  // the program's keys in words, for the window's help
 };
 
-int run(const Program& program, int argc, char** argv);
+// How the machine runs where only tests choose: its two speed-ups off, to
+// check that they change nothing (vpc::MachineConfig says what each does).
+struct MachineModes {
+    bool batch_ports = true;
+    bool decode_inline = false;
+};
+
+int run(const Program& program, int argc, char** argv, const MachineModes& modes = {});
 
 }  // namespace app

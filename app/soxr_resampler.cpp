@@ -3,7 +3,9 @@
 
 namespace app {
 
-SoxrResampler::SoxrResampler(unsigned in_rate, unsigned out_rate) : ratio_(double(out_rate) / in_rate) {
+SoxrResampler::SoxrResampler(unsigned in_rate, unsigned out_rate, Create create)
+    : ratio_(double(out_rate) / in_rate) {
+    if (!create) create = &soxr_create;
     // No dither: libsoxr seeds it from the clock, and runs must repeat byte
     // for byte. One thread for the same reason.
     soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
@@ -11,8 +13,12 @@ SoxrResampler::SoxrResampler(unsigned in_rate, unsigned out_rate) : ratio_(doubl
     soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
     soxr_error_t error = nullptr;
-    soxr_ = soxr_create(in_rate, out_rate, 2, &error, &io, &quality, &runtime);
-    if (error) soxr_ = nullptr;
+    soxr_ = create(in_rate, out_rate, 2, &error, &io, &quality, &runtime);
+    if (error || !soxr_) {
+        soxr_delete(soxr_);
+        soxr_ = nullptr;
+        error_ = error ? error : "no resampler";
+    }
 }
 
 SoxrResampler::~SoxrResampler() { soxr_delete(soxr_); }

@@ -24,7 +24,7 @@ void put_u16(uint8_t* p, uint16_t v) {
 
 }  // namespace
 
-WavSink::WavSink(FILE* file) : file_(file) {
+WavSink::WavSink(FILE* file, SoxrResampler::Create create) : file_(file), create_(create) {
     write_header();
     pending_.reserve(2 * block_frames);
 }
@@ -94,7 +94,12 @@ void WavSink::write(const int16_t* frames, size_t count, unsigned rate) {
     if (rate_ == 0) rate_ = in_rate_ = rate;
     if (rate != in_rate_) {
         end_resampling();
-        if (rate != rate_) resampler_ = std::make_unique<SoxrResampler>(rate, rate_);
+        if (rate != rate_) {
+            resampler_ = std::make_unique<SoxrResampler>(rate, rate_, create_);
+            if (!resampler_->error().empty() && error_.empty())
+                error_ = "cannot resample the audio at " + std::to_string(rate) + " Hz to the file's " +
+                         std::to_string(rate_) + " Hz (libsoxr: " + resampler_->error() + "); that audio is missing";
+        }
         in_rate_ = rate;
     }
     if (!resampler_) {

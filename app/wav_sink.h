@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 #include "app/soxr_resampler.h"
@@ -19,13 +20,17 @@ public:
     static constexpr unsigned default_rate = 44100;  // header rate of a file with no audio
 
     // `file` stays the caller's; it must be seekable for the sizes to be patched.
-    explicit WavSink(FILE* file);
+    // `create` stands in for libsoxr's (tests).
+    explicit WavSink(FILE* file, SoxrResampler::Create create = nullptr);
     ~WavSink() override;  // what is not written yet still is, without the final header
     void write(const int16_t* frames, size_t count, unsigned rate) override;
     // Writes the final header; idempotent.
     void finish() override;
     // Only the board writes it.
     bool writable_from_any_thread() const override { return true; }
+    // After finish(): what could not be written as it came, in one line
+    // (audio at a rate libsoxr refused to resample is missing); empty if nothing.
+    const std::string& error() const { return error_; }
 
 private:
     void put(const int16_t* frames, size_t count);
@@ -35,7 +40,10 @@ private:
     void drain();        // everything handed over is written, the writer gone
     void write_blocks();  // the writer thread
 
-    FILE* file_;    unsigned rate_ = 0;     // the header's; 0 until the first write
+    FILE* file_;
+    SoxrResampler::Create create_;
+    std::string error_;     // the first refusal
+    unsigned rate_ = 0;     // the header's; 0 until the first write
     unsigned in_rate_ = 0;  // of the last write
     uint64_t frames_ = 0;
     std::unique_ptr<SoxrResampler> resampler_;  // in_rate_ to rate_, while they differ

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"P1c@250000", "R1c@280000"}, 280'000},
         ParseCase{"CommentAfterAWait", "1s # to the end", {}, 1'000'000},
         ParseCase{"HashInsideAFileName", "shot:take#2.png", {"S:take#2.png@0"}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct ErrorCase {
     const char* name;
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"UnitsAreLowerCase", "2S", "unknown key \"2S\" at step 1"},
                       ErrorCase{"WaitTooLong", "99999999999999999999999s",
                                 "wait \"99999999999999999999999s\" too long at step 1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(KeyScriptLoad, ReadsScriptFromFile) {
     support::TempDir dir;

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ScreenshotInAMissingDirectory", {"--screenshot", "no-such-dir/s.png"}, "no-such-dir/s.png"},
         UsageCase{"ConsoleDumpIsADirectory", {"--console-dump", "adir"}, "adir"},
         UsageCase{"ScriptShotInAMissingDirectory", {"--keys", "1s shot:no-such-dir/a.png"}, "no-such-dir/a.png"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(UsageErrors, NothingIsLeftBehind) {
     // A run refused at start-up creates none of the files it was given.

@@ -36,9 +36,9 @@ support::ProcessResult session(const std::string& program, std::vector<std::stri
         args.push_back("--vcd");
         args.push_back("vcd.vcd");
     }
-    std::vector<std::string> env;
-    if (!batched) env.push_back("KUVO_UNBATCHED_PORTS=1");
-    return run_process(bin(program), args, dir, env);
+    app::MachineModes modes;
+    modes.batch_ports = batched;
+    return support::run_front_end(program, args, dir, modes);
 }
 
 struct Case {
@@ -96,6 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
              2048, true},
         // The sine test's writes, without a read between the bytes.
         Case{"SineTest", "tonprobe", {}, 16}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -119,6 +119,41 @@ TEST_F(WavFile, BackToTheFirstRatePassesThrough) {
     EXPECT_EQ(tail, c);
 }
 
+// libsoxr refusing to make a resampler: it happens only when it cannot get
+// memory, so a stand-in refuses.
+soxr* refuse(double, double, unsigned, const char** error, const soxr_io_spec*, const soxr_quality_spec*,
+             const soxr_runtime_spec*) {
+    *error = "out of memory";
+    return nullptr;
+}
+
+TEST_F(WavFile, ARateThatCannotBeResampledIsReportedAndTheRestKept) {
+    app::WavSink sink(file_, &refuse);
+    std::vector<int16_t> a = ramp(10, 0, 1), b = ramp(10, 500, 0), c = ramp(5, -7, 0);
+    sink.write(a.data(), 10, 48000);
+    sink.write(b.data(), 10, 24000);
+    sink.write(c.data(), 5, 48000);
+    sink.finish();
+    EXPECT_EQ(sink.error(),
+              "cannot resample the audio at 24000 Hz to the file's 48000 Hz (libsoxr: out of memory); "
+              "that audio is missing");
+    support::Wav w = close_and_read();
+    ASSERT_EQ(w.error, "");
+    EXPECT_EQ(w.rate, 48000u);
+    std::vector<int16_t> kept = a;
+    kept.insert(kept.end(), c.begin(), c.end());
+    EXPECT_EQ(w.samples, kept);
+}
+
+TEST_F(WavFile, ResamplingThatWorksReportsNothing) {
+    app::WavSink sink(file_);
+    std::vector<int16_t> a = ramp(100, 0, 1);
+    sink.write(a.data(), 100, 48000);
+    sink.write(a.data(), 100, 24000);
+    sink.finish();
+    EXPECT_EQ(sink.error(), "");
+}
+
 TEST(SoxrResampler, ChunkingDoesNotChangeTheOutput) {
     // The same input in one piece and in odd pieces gives the same frames,
     // as many as the rates say.

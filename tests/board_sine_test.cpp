@@ -175,17 +175,17 @@ TEST(BoardAudio, VolumeChangesTakeEffectWhenWritten) {
 }
 
 TEST(BoardAudio, DifferentialOutputInvertsTheLeftChannel) {
-    for (uint16_t mode : {uint16_t(0), uint16_t(MODE_SURROUND)}) {
-        SCOPED_TRACE(mode);
+    for (uint16_t setting : {uint16_t(0), uint16_t(MODE_SURROUND)}) {
+        SCOPED_TRACE(setting);
         BoardRig rig;
-        SCIWrite(REG_MODE, mode);
+        SCIWrite(REG_MODE, setting);
         one_second_of(rig, 0x3E);
         auto left = rig.audio.channel(0), right = rig.audio.channel(1);
         ASSERT_EQ(left.size(), right.size());
         ASSERT_GT(left.size(), 0u);
         size_t mismatches = 0;
         for (size_t i = 0; i < left.size(); ++i)
-            mismatches += left[i] != (mode ? int16_t(-right[i]) : right[i]);
+            mismatches += left[i] != (setting ? int16_t(-right[i]) : right[i]);
         EXPECT_EQ(mismatches, 0u);
     }
 }

@@ -3,7 +3,6 @@
 // often, or which outputs are on; and the end of a run plays what was due.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <map>
 #include <random>
@@ -232,10 +231,12 @@ struct Outcome {
 };
 
 // heard: a sink takes the audio (without one, the board has no samples to make).
-Outcome replay(const std::vector<Op>& ops, const Watch& w, uint32_t io_us = 1, bool heard = true) {
+Outcome replay(const std::vector<Op>& ops, const Watch& w, uint32_t io_us = 1, bool heard = true,
+               bool decode_inline = false) {
     support::MemFile log, dump, vcd;
     ChunkSink audio;
     vpc::vs1001::BoardOutputs out;
+    out.decode_inline = decode_inline;
     out.sdi_dump = dump.get();
     if (heard) out.audio = &audio;
     if (w.log) out.log = log.get();
@@ -369,14 +370,6 @@ TEST(BoardTimeline, NothingThatWatchesChangesWhatTheBoardDoes) {
 namespace {
 
 // Sets an environment variable while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
-    ~ScopedEnv() { unsetenv(name_); }
-
-private:
-    const char* name_;
-};
 
 void expect_same_board(const Outcome& o, const Outcome& base) {
     EXPECT_TRUE(o.intake == base.intake);
@@ -399,11 +392,7 @@ TEST(BoardTimeline, DecodingBesideTheEmulationGivesWhatDecodingInlineGives) {
     for (unsigned seed = 1; seed <= 24; ++seed) {
         SCOPED_TRACE(seed);
         auto ops = random_traffic(seed, seed <= 2 ? two_streams() : mangled_stream(seed));
-        Outcome inline_decoded;
-        {
-            ScopedEnv inline_decoding("KUVO_DECODE_INLINE", "1");
-            inline_decoded = replay(ops, everything);
-        }
+        Outcome inline_decoded = replay(ops, everything, 1, true, true);
         Outcome beside = replay(ops, everything);
         EXPECT_TRUE(beside.audio == inline_decoded.audio)
             << beside.audio.size() / 2 << " frames against " << inline_decoded.audio.size() / 2;
@@ -438,12 +427,11 @@ TEST(BoardTimeline, APlayerSessionIsTheSameDecodedInlineOrBeside) {
                                          "--wire", o + "wire", "--vcd", o + "vcd", "--board-log", o + "log",
                                          "--sdi-dump", o + "sdi", "--wav", o + "wav", "--console-dump", o + "txt",
                                          "--screenshot", o + "png"};
-        pid_t pid = support::start_process(support::bin("kuvo"), args, dir.root(),
-                                             {beside ? "KUVO_DECODE_INLINE" : "KUVO_DECODE_INLINE=1"}, 120);
-        int wstatus = 0;
-        ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
-        ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << support::read_file(dir.path(".stderr"));
-        seen[beside]["stdout"] = support::read_file(dir.path(".stdout"));
+        app::MachineModes modes;
+        modes.decode_inline = !beside;
+        support::ProcessResult run = support::run_front_end("kuvo", args, dir, modes);
+        ASSERT_EQ(run.status, 0) << run.err;
+        seen[beside]["stdout"] = run.out;
         for (const char* name : outputs) seen[beside][name] = support::read_file(dir.path(o + name));
     }
     EXPECT_GT(seen[0]["wav"].size(), 100000u) << "it played";

@@ -16,7 +16,10 @@
 #include "support/attached_machine.h"
 #include "support/fake_port.h"
 #include "support/mem_file.h"
+#include "player/keys.h"
 #include "vpc/machine.h"
+#include "vpc/pc_ports.h"
+#include "vpc/port_bus.h"
 
 namespace {
 
@@ -304,6 +307,76 @@ TEST(Machine, VirtualBoardLatchesReadBack) {
         machine.out(0x37A, 0xC5);
         EXPECT_EQ(machine.in(0x37A), 0xC5);
     }
+}
+
+// The programs name their ports themselves; they are the machine's.
+static_assert(LPT_DATA == vpc::port::lpt1_data && LPT_STATUS == vpc::port::lpt1_status &&
+              LPT_CONTROL == vpc::port::lpt1_control && KEYBOARD_DATA == vpc::port::keyboard_data);
+
+// A device that answers with its port's low byte plus a mark, and keeps what
+// it was given.
+struct Recorder {
+    explicit Recorder(uint8_t m) : mark(m) {}
+    uint8_t mark;
+    std::vector<std::pair<uint16_t, uint64_t>> reads;
+    std::vector<std::pair<uint16_t, uint8_t>> writes;
+    uint8_t read(uint16_t port, uint64_t now_us) {
+        reads.push_back({port, now_us});
+        return uint8_t(port + mark);
+    }
+    void write(uint16_t port, uint8_t value, uint64_t) { writes.push_back({port, value}); }
+};
+
+TEST(PortBus, EachPortGoesToTheDeviceRegisteredForIt) {
+    vpc::PortBus bus;
+    Recorder pit(0x10), pic(0x20);
+    bus.map({vpc::port::pit}, pit);
+    bus.map({{vpc::port::pic1_command, vpc::port::pic1_command}, {vpc::port::pic1_data, vpc::port::pic1_data}}, pic);
+    EXPECT_EQ(bus.read(0x40, 7), 0x50);
+    EXPECT_EQ(bus.read(0x43, 8), 0x53);
+    EXPECT_EQ(bus.read(0x21, 9), 0x41);
+    bus.write(0x42, 0x99, 10);
+    bus.write(0x20, 0x11, 11);
+    // Around the ranges, and at both ends of the port space: nothing answers.
+    for (uint16_t port : {0x1F, 0x22, 0x3F, 0x44, 0x0, 0xFFFF}) {
+        EXPECT_EQ(bus.read(port, 12), 0xFF) << port;
+        bus.write(port, 0x77, 12);
+    }
+    EXPECT_EQ(pit.reads, (std::vector<std::pair<uint16_t, uint64_t>>{{0x40, 7}, {0x43, 8}}));
+    EXPECT_EQ(pic.reads, (std::vector<std::pair<uint16_t, uint64_t>>{{0x21, 9}}));
+    EXPECT_EQ(pit.writes, (std::vector<std::pair<uint16_t, uint8_t>>{{0x42, 0x99}}));
+    EXPECT_EQ(pic.writes, (std::vector<std::pair<uint16_t, uint8_t>>{{0x20, 0x11}}));
+}
+
+TEST(PortBus, APortTakenOrARangeBackwardsIsRefused) {
+    vpc::PortBus bus;
+    Recorder a(0), b(0);
+    bus.map({{0x3C0, 0x3DF}}, a);
+    for (vpc::port::Range r : {vpc::port::Range{0x3DF, 0x3E0}, vpc::port::Range{0x3B0, 0x3C0},
+                               vpc::port::Range{0x3D0, 0x3D0}, vpc::port::Range{0x3E1, 0x3E0}}) {
+        EXPECT_THROW(bus.map({{0x3E8, 0x3E8}, r}, b), std::logic_error) << r.first;
+        // A refused registration takes none of its ports.
+        EXPECT_EQ(bus.read(0x3E8, 0), 0xFF);
+    }
+    EXPECT_TRUE(b.reads.empty());
+}
+
+TEST(Machine, TheMachinesPortsAreOnItsBus) {
+    // The virtual PC's devices registered themselves: the keyboard's data
+    // port reads what the keyboard sent; the parallel port's three registers
+    // and nothing beside them. A wire log keeps the keyboard read off its
+    // quiet path, so it goes to the bus as well.
+    MemFile wire;
+    vpc::MachineConfig config;
+    config.wire = wire.get();
+    vpc::Machine machine(config);
+    machine.keyboard().send(0x1C);
+    EXPECT_EQ(machine.in(vpc::port::keyboard_data), 0x1C);
+    machine.out(vpc::port::lpt1_control, 0xC4);
+    EXPECT_EQ(machine.in(vpc::port::lpt1_control), 0xC4);
+    for (uint16_t port : {vpc::port::keyboard_status, uint16_t(vpc::port::lpt1_data - 1),
+                          uint16_t(vpc::port::lpt1_control + 1), vpc::port::pit_counter0})
+        EXPECT_EQ(machine.in(port), 0xFF) << port;
 }
 
 // Whatever is plugged in answers; once it goes, the port has nothing on it.

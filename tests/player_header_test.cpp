@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"SampleRateIndex3Refused", B({0xFF, 0xFB, 0x9C}), "mpeg 1 layer III 128 kbps", true},
         HeaderCase{"EmptyFile", "", "mpeg 1 layer I", true},
         HeaderCase{"OneByteFF", B({0xFF}), "", true}),
-    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<HeaderCase>& test) { return std::string(test.param.what); });
 
 TEST(HeaderReportScreen, ShorterReportLeavesTheOldTextBeyondColumn31) {
     support::TempDir d;

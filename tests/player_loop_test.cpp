@@ -200,6 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
         // browser must not replay it (its header would now read as end of file).
         ProgramCase{"OneKeyAfterARunStartsNothing", "300ms Right 150ms Right 150ms Enter 1s 1 150ms +1 300ms -1 500ms",
                     "D:\\", root, 2, Highlight::Wide, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

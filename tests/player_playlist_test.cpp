@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"DownOnTheLastEntry", "9s Down", {"A", "B", "C~"}},
         KeysCase{"HoldingDownSkipsToTheEnd", "1s +Down 3s -Down", {"A~", "B~", "C~"}},
         KeysCase{"HoldingUpGoesBackToTheFirst", "9s +Up 1500ms -Up", {"A", "B", "C~", "B~", "A", "B", "C"}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 // Two entries of one file each: every frame of both reaches the output, the
 // first entry's last ones before the second entry's reset.
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"DownGoesOnWithTheNextEntry", 0x50, 0, {"A+", "B"}},
                       TailCase{"UpGoesBackOneEntry", 0x48, 1, {"A", "B+", "A", "B"}},
                       TailCase{"UpOnTheFirstEntryDoesNothing", 0x48, 0, {"A", "B"}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(Playlist, MoreThan32EntriesPlayInOrderWithRowsBelowTheScreen) {
     std::vector<std::string> labels;

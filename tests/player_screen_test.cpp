@@ -57,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Times, PlayerClock,
                                            ClockCase{754, "12:34"}, ClockCase{5999, "99:59"},
                                            // A decoder answering 0xFFFF, or worse.
                                            ClockCase{-1, "00:00"}, ClockCase{-32768, "00:00"}),
-                         [](const auto& info) {
-                             int16_t t = info.param.seconds;
-                             return (t < 0 ? "Minus" + std::to_string(-int(t)) : std::to_string(t)) + "s";
+                         [](const auto& test) {
+                             int16_t seconds = test.param.seconds;
+                             return (seconds < 0 ? "Minus" + std::to_string(-int(seconds)) : std::to_string(seconds)) + "s";
                          });
 
 TEST_F(PlayerScreen, ClockFromHundredMinutesKeepsOffTheColonAndInsideTheBox) {
@@ -181,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Cells, PlayerCell,
                                            CellCase{57, CELL_NARROW, 94},
                                            CellCase{99, CELL_WIDE, 104},
                                            CellCase{99, CELL_NARROW, 94}),
-                         [](const auto& info) {
-                             return "Cell" + std::to_string(info.param.cell) +
-                                    (info.param.width == CELL_WIDE ? "Wide" : "Narrow");
+                         [](const auto& test) {
+                             return "Cell" + std::to_string(test.param.cell) +
+                                    (test.param.width == CELL_WIDE ? "Wide" : "Narrow");
                          });
 
 TEST_F(PlayerScreen, PlayRowMarkAndUnmark) {

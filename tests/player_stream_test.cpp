@@ -95,7 +95,7 @@ TEST_P(StreamSizes, DecoderGetsTheResetZerosThenTheWholeFile) {
 INSTANTIATE_TEST_SUITE_P(Sizes, StreamSizes,
                          ::testing::Values(SizeCase{"Short", 1500}, SizeCase{"Exactly2048", 2048},
                                            SizeCase{"Longer", 0}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(Stream, FileWithBothTagsIsSentUnchanged) {
     std::string mp3 = fixture("stereo-22k-64-id3.mp3");
@@ -403,6 +403,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeysWhileTheDecoderSwallows,
                                            SwallowedCase{"One", "1", true, nullptr, 1000},
                                            SwallowedCase{"Enhancer", "L", false, "0", 1000},
                                            SwallowedCase{"Volume", "U", false, "11", 4500}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

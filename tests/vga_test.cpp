@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BarCase{"BelowTheScreen", 0, 480, 639, 600, nothing},
                     BarCase{"Inverted", 20, 20, 19, 30, nothing},
                     BarCase{"ExtremeCoordinates", INT_MIN, INT_MIN, INT_MAX, INT_MAX, {0, 0, 639, 479}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(BarFill, EmptyPatternFillsBlackAnyOtherPatternSolid) {
     struct {
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Bar3dCase{"DepthZeroWithTop", {477, 7, 638, 41}, 0, 1},
                     Bar3dCase{"DepthOneWithTop", {100, 50, 140, 70}, 1, 1},
                     Bar3dCase{"PanelAtTheScreenEdge", {0, 158, 639, 322}, 1, 1}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(Bar3d, DeeperFacesRecedeUpAndRight) {
     // depth 8: the back edges are 8 to the right and 8 * 3 / 4 = 6 up.
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"ClippedAtTheRightEdge", "wxyz", 620, 200, 1, 1},
                     TextCase{"ClippedAtTheBottom", "00:", 560, 460, 4, 4},
                     TextCase{"StartingLeftOfTheScreen", "0123", -20, 30, 1, 1}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(Text, RunsOffTheScreenWithoutWrapping) {
     auto vga = graphics_screen();
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleCase{"TrailingSpacesTrimmed", 1, 3, "VOL: 9  ", {"VOL: 9"}, 9, 3},
         ConsoleCase{"Cp866AsUtf8", 1, 1, "\x92\xa5\xe1\xe2 \xc9\xcd\xbb \xf0\xff!",
                     {"Тест ╔═╗ Ё\u00a0!"}, 13, 1}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(Console, GotoxyClampsToTheScreen) {
     struct {

@@ -5,6 +5,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "vpc/invariant.h"
 #include "vpc/vs1001/sdi_wire.h"
 
 namespace vpc {
@@ -12,6 +13,11 @@ namespace vpc {
 class HeldWrites {
 public:
     static constexpr int capacity = vs1001::sdi_wire::writes * 14;
+
+    HeldWrites() = default;
+    // The run's pointers point into the buffer beside them.
+    HeldWrites(const HeldWrites&) = delete;
+    HeldWrites& operator=(const HeldWrites&) = delete;
 
     // One store, while the open run has room for more than this write; the
     // last write of a run goes the slow way, which hands the run over.
@@ -29,6 +35,7 @@ public:
     // Keeps the string just stored if the run still has room after it; if
     // not, fills_run says which slow way it takes.
     bool keep_string(int count) {
+        KUVO_ASSERT(count >= 0 && count <= string_max);
         uint8_t* after = next_ + count;
         if (after >= entries_ + capacity) [[unlikely]] return false;
         next_ = after;
@@ -38,6 +45,7 @@ public:
     // run, which is then kept and to be handed over; false when its writes are
     // to go one by one (copy them first: they lie where those writes go).
     bool fills_run(int count) {
+        KUVO_ASSERT(count >= 0 && count <= string_max);
         if (next_ + count != entries_ + capacity || !open()) return false;
         next_ += count;
         return true;
@@ -53,7 +61,10 @@ public:
     int count() const { return int(next_ - start_); }
     const uint8_t* run() const { return start_; }
     // count: 1 to capacity.
-    void open_run(int count) { start_ = next_ = entries_ + capacity - count; }
+    void open_run(int count) {
+        KUVO_ASSERT(count >= 1 && count <= capacity);
+        start_ = next_ = entries_ + capacity - count;
+    }
     // Closes the run; *count of its writes are at the pointer returned.
     const uint8_t* close(int* count) {
         const uint8_t* run = start_;

@@ -1,9 +1,11 @@
-// The keyboard controller's data port 0x60: it holds the last byte the
-// keyboard sent (scan-code set 1). Fed by the window or a key script.
+// The keyboard controller's data port (vpc/pc_ports.h): it holds the last byte
+// the keyboard sent (scan-code set 1). Fed by the window or a key script.
 #pragma once
 #include <stdint.h>
 #include <string_view>
 #include <vector>
+
+#include "vpc/pc_ports.h"
 
 namespace vpc {
 
@@ -31,6 +33,9 @@ int scan_bytes(KeyCode key, bool release, uint8_t out[2]);
 class KeyboardController {
 public:
     uint8_t read_data() const { return last_; }
+    // On the port bus: the data port; writes (commands to the keyboard) are ignored.
+    uint8_t read(uint16_t port, uint64_t) const { return port == port::keyboard_data ? last_ : 0xFF; }
+    void write(uint16_t, uint8_t, uint64_t) {}
     void press(KeyCode key);
     void release(KeyCode key);
     void send(uint8_t byte) { last_ = byte; }

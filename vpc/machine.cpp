@@ -21,6 +21,7 @@ std::unique_ptr<vs1001::Board> make_board(const MachineConfig& config) {
     outputs.sdi_dump = config.sdi_dump;
     outputs.vcd = config.vcd;
     outputs.audio = config.audio;
+    outputs.decode_inline = config.decode_inline;
     return std::make_unique<vs1001::Board>(config.cold_board, outputs);
 }
 
@@ -50,6 +51,8 @@ Machine::Machine(const MachineConfig& config)
       batching_(config.batch_ports && config.port == PortKind::Virtual),
       keyboard_poll_{&clock_, &keyboard_, config.io_us},
       full_run_us_(uint64_t(HeldWrites::capacity) * config.io_us) {
+    bus_.map({port::lpt1}, lpt_);
+    bus_.map({{port::keyboard_data, port::keyboard_data}}, keyboard_);
     if (board_) lpt_.plug(*board_);
     else if (is_real_port(config.port)) lpt_.plug(*config.real_port);
     clock_.set_realtime(config.realtime);
@@ -72,7 +75,7 @@ void Machine::delay(uint32_t ms) {
 }
 
 void Machine::out_now(uint16_t port, uint8_t value) {
-    if (port == 0x378 && batching_) {
+    if (port == port::lpt1_data && batching_) {
         if (!held_.open()) open_run();
         if (held_.append(value)) return;
         // The last write of a run is the one after which the next timer fires.
@@ -82,11 +85,7 @@ void Machine::out_now(uint16_t port, uint8_t value) {
     }
     if (held_.open()) close_run();
     uint64_t t = clock_.now();
-    switch (port) {
-    case 0x378: lpt_.write_data(value, t); break;
-    case 0x37A: lpt_.write_control(value, t); break;
-    default: break;
-    }
+    bus_.write(port, value, t);
     if (wire_) log_wire('W', port, value, t);
     clock_.advance(io_us_);
 }
@@ -99,7 +98,7 @@ uint8_t Machine::in_after_run(uint16_t port) {
     uint64_t t = clock_.now();
     int count = held_.count();
     uint64_t read_end = t + uint64_t(count + 1) * io_us_;
-    if (port != 0x379 || !count || wire_ || clock_.next_due() <= read_end) [[unlikely]] return in_after_run_slow(port);
+    if (port != port::lpt1_status || !count || wire_ || clock_.next_due() <= read_end) [[unlikely]] return in_after_run_slow(port);
     const uint8_t* run = held_.run();
     clock_.advance_short_of_due(read_end - t);
     // Quiet polls stay off: a run was open and is again.
@@ -148,7 +147,7 @@ bool Machine::close_run() {
     uint64_t t = clock_.now();
     lpt_.write_data_run(run, count, t, io_us_);
     if (wire_)
-        for (int i = 0; i < count; ++i) log_wire('W', 0x378, uint8_t(run[i]), t + uint64_t(i) * io_us_);
+        for (int i = 0; i < count; ++i) log_wire('W', port::lpt1_data, uint8_t(run[i]), t + uint64_t(i) * io_us_);
     clock_.advance(uint64_t(count) * io_us_);
     return true;
 }

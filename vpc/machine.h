@@ -13,6 +13,8 @@
 #include "vpc/keyboard_poll.h"
 #include "vpc/lpt_device.h"
 #include "vpc/parallel_port.h"
+#include "vpc/pc_ports.h"
+#include "vpc/port_bus.h"
 #include "vpc/port_kind.h"
 #include "vpc/vga.h"
 #include "vpc/vs1001/board.h"
@@ -24,6 +26,9 @@ struct MachineConfig {
     // Data-port writes to the virtual board are held and handed over in runs,
     // each at its own time; off only to check that this changes nothing.
     bool batch_ports = true;
+    // The board makes its samples on the machine's thread, not its worker's;
+    // also only to check that this changes nothing.
+    bool decode_inline = false;
     bool realtime = false;
     // Realtime: how far virtual time may run ahead of the wall clock before
     // the machine sleeps. A window's frames and keys and an audio device need
@@ -60,7 +65,7 @@ public:
 
     uint8_t in(uint16_t port) {
         uint8_t value;
-        if (port == 0x60 && keyboard_poll_.poll(&value)) [[likely]] return value;
+        if (port == port::keyboard_data && keyboard_poll_.poll(&value)) [[likely]] return value;
         if (held_.open()) [[unlikely]] return in_after_run(port);
         return read_port(port);
     }
@@ -69,7 +74,7 @@ public:
     // could see the port, the board or the time hands the run over first.
     // The programs' writes take the same path inline (runtime/host/port_access.h).
     void out(uint16_t port, uint8_t value) {
-        if (port == 0x378 && held_.append(value)) [[likely]] return;
+        if (port == port::lpt1_data && held_.append(value)) [[likely]] return;
         out_now(port, value);
     }
 
@@ -120,15 +125,9 @@ public:
 
 private:
     uint8_t read_port(uint16_t port) {
-        uint8_t value;
         uint64_t t = clock_.now();
-        switch (port) {
-        case 0x60: value = keyboard_.read_data(); if (t >= stop_on_keyboard_) throw RunStopped{}; break;
-        case 0x378: value = lpt_.read_data(t); break;
-        case 0x379: value = lpt_.read_status(t); break;
-        case 0x37A: value = lpt_.read_control(t); break;
-        default: value = 0xFF; break;
-        }
+        uint8_t value = bus_.read(port, t);
+        if (port == port::keyboard_data && t >= stop_on_keyboard_) throw RunStopped{};
         if (wire_) log_wire('R', port, value, t);
         clock_.advance(io_us_);
         return value;
@@ -161,6 +160,7 @@ private:
     std::unique_ptr<Drives> drives_;
     std::unique_ptr<vs1001::Board> board_;
     ParallelPort lpt_;
+    PortBus bus_;
     Clock::Timer board_sync_;
     bool finished_ = false;
     std::string console_tail_;

@@ -1,8 +1,9 @@
-// LPT1 at 0x378: the data and control latches of the PC's port, and the one
-// device plugged into it (nothing, until one is).
+// LPT1 (vpc/pc_ports.h): the data and control latches of the PC's port, and
+// the one device plugged into it (nothing, until one is).
 #pragma once
 #include <stdint.h>
 #include "vpc/lpt_device.h"
+#include "vpc/pc_ports.h"
 
 namespace vpc {
 
@@ -39,6 +40,16 @@ public:
     uint8_t read_status(uint64_t now_us) { return socket_.device->read_status(now_us); }
     uint8_t read_data(uint64_t now_us) { return socket_.device->read_data(data_, now_us); }
     uint8_t read_control(uint64_t now_us) { return socket_.device->read_control(control_, now_us); }
+
+    // On the port bus: the three registers, the status lines read only.
+    uint8_t read(uint16_t port, uint64_t now_us) {
+        if (port == port::lpt1_status) return read_status(now_us);
+        return port == port::lpt1_data ? read_data(now_us) : read_control(now_us);
+    }
+    void write(uint16_t port, uint8_t value, uint64_t now_us) {
+        if (port == port::lpt1_data) write_data(value, now_us);
+        else if (port == port::lpt1_control) write_control(value, now_us);
+    }
 
 private:
     uint8_t data_ = 0;

@@ -4,6 +4,7 @@
 // it falls through into the block move AH=87h with whatever CX and ES:SI hold.)
 #include "runtime/dos/dos.h"
 #include "runtime/pc.h"
+#include "vpc/pc_ports.h"
 
 namespace pc {
 
@@ -15,12 +16,12 @@ uint16_t pit_count() {
     uint16_t count;
     asm volatile(
         "pushfl\n\tcli\n\t"
-        "movb $0x00, %%al\n\toutb %%al, $0x43\n\t"
-        "inb $0x40, %%al\n\tmovb %%al, %%ah\n\t"
-        "inb $0x40, %%al\n\txchgb %%al, %%ah\n\t"
+        "movb $0x00, %%al\n\toutb %%al, %[control]\n\t"
+        "inb %[counter0], %%al\n\tmovb %%al, %%ah\n\t"
+        "inb %[counter0], %%al\n\txchgb %%al, %%ah\n\t"
         "popfl"
         : "=a"(count)
-        :
+        : [control] "N"(vpc::port::pit_control), [counter0] "N"(vpc::port::pit_counter0)
         : "memory", "cc");
     return count;
 }
@@ -31,11 +32,11 @@ uint16_t pit_step() {
     uint8_t status;
     asm volatile(
         "pushfl\n\tcli\n\t"
-        "movb $0xE2, %%al\n\toutb %%al, $0x43\n\t"  // read-back: status of counter 0
-        "inb $0x40, %%al\n\t"
+        "movb $0xE2, %%al\n\toutb %%al, %[control]\n\t"  // read-back: status of counter 0
+        "inb %[counter0], %%al\n\t"
         "popfl"
         : "=a"(status)
-        :
+        : [control] "N"(vpc::port::pit_control), [counter0] "N"(vpc::port::pit_counter0)
         : "memory", "cc");
     return (status & 0x06) == 0x06 ? 2 : 1;
 }

@@ -1,5 +1,6 @@
 #include "runtime/dos/dos.h"
 #include "runtime/pc.h"
+#include "vpc/pc_ports.h"
 
 namespace pc {
 
@@ -25,7 +26,7 @@ void forget_bios_keys() {
 }  // namespace dos
 
 uint8_t inportb(uint16_t port) {
-    if (port == 0x60) {
+    if (port == vpc::port::keyboard_data) {
         dos::keyboard_read = true;
         dos::forget_bios_keys();
     }

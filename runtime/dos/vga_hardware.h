@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "runtime/dos/dos.h"
+#include "vpc/pc_ports.h"
 
 namespace pc::dos {
 
@@ -11,7 +12,7 @@ const uint16_t VIDEO_SEGMENT = 0xA000;
 const int BYTES_PER_LINE = 80;
 
 inline void graphics_controller(uint8_t index, uint8_t value) {
-    asm volatile("outw %%ax, %%dx" : : "a"((uint16_t)(value << 8 | index)), "d"((uint16_t)0x3CE));
+    asm volatile("outw %%ax, %%dx" : : "a"((uint16_t)(value << 8 | index)), "d"(vpc::port::vga_graphics_index));
 }
 
 // A surface for gfx/raster.h. While one exists every plane is written from

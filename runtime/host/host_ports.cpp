@@ -5,6 +5,7 @@
 #include "runtime/host/host.h"
 #include "runtime/host/host_files.h"
 #include "runtime/pc.h"
+#include "vpc/invariant.h"
 #include "vpc/machine.h"
 
 namespace pc::host {
@@ -30,6 +31,7 @@ void outs_now(uint16_t port, const uint8_t* values, uint16_t count) {
 }
 void outs_ended_run(uint16_t port, uint16_t count) {
     vpc::Machine& m = machine();
+    KUVO_ASSERT(count <= vpc::HeldWrites::string_max);
     if (held->fills_run(count)) {
         m.hand_over_full_run();
         return;

@@ -6,6 +6,7 @@
 
 #include "vpc/held_writes.h"
 #include "vpc/keyboard_poll.h"
+#include "vpc/pc_ports.h"
 
 namespace pc {
 namespace host {
@@ -23,7 +24,7 @@ uint8_t in_now(uint16_t port);
 }  // namespace host
 
 inline void outportb(uint16_t port, uint8_t value) {
-    if (port == 0x378 && host::held->append(value)) [[likely]] return;
+    if (port == vpc::port::lpt1_data && host::held->append(value)) [[likely]] return;
     host::out_now(port, value);
 }
 
@@ -32,7 +33,7 @@ inline void outportb(uint16_t port, uint8_t value) {
 // level is stored as it is made, with nothing to keep across a branch; a load
 // of one write then takes its value straight from its store.
 inline void outportsb(uint16_t port, const uint8_t* values, uint16_t count) {
-    if (port != 0x378 || count > vpc::HeldWrites::string_max) [[unlikely]] {
+    if (port != vpc::port::lpt1_data || count > vpc::HeldWrites::string_max) [[unlikely]] {
         host::outs_now(port, values, count);
         return;
     }
@@ -44,7 +45,7 @@ inline void outportsb(uint16_t port, const uint8_t* values, uint16_t count) {
 
 inline uint8_t inportb(uint16_t port) {
     uint8_t value;
-    if (port == 0x60 && host::keyboard_poll->poll(&value)) [[likely]] return value;
+    if (port == vpc::port::keyboard_data && host::keyboard_poll->poll(&value)) [[likely]] return value;
     return host::in_now(port);
 }
 

@@ -14,6 +14,11 @@
 
 #include "support/files.h"
 
+int kuvo_main();
+int tonprobe_main();
+int regpeek_main();
+int regblink_main();
+
 namespace support {
 
 namespace {
@@ -61,14 +66,9 @@ pid_t start_process(const std::string& executable, const std::vector<std::string
     return pid;
 }
 
-ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
-                          const TempDir& dir, unsigned timeout_s) {
-    return run_process(executable, args, dir, {}, timeout_s);
-}
+namespace {
 
-ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
-                          const TempDir& dir, const std::vector<std::string>& env, unsigned timeout_s) {
-    pid_t pid = start_process(executable, args, dir.root(), env, timeout_s);
+ProcessResult wait_for(pid_t pid, const TempDir& dir) {
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0) {
         if (errno != EINTR) throw std::runtime_error("waitpid failed");
@@ -78,6 +78,54 @@ ProcessResult run_process(const std::string& executable, const std::vector<std::
     result.out = read_file(dir.path(".stdout"));
     result.err = read_file(dir.path(".stderr"));
     return result;
+}
+
+}  // namespace
+
+ProcessResult run_front_end(const std::string& program, const std::vector<std::string>& args,
+                            const TempDir& dir, const app::MachineModes& modes, unsigned timeout_s) {
+    const app::Program programs[] = {{"kuvo", kuvo_main, true},
+                                     {"tonprobe", tonprobe_main, false},
+                                     {"RegPeek", regpeek_main, false},
+                                     {"regblink", regblink_main, false}};
+    const app::Program* chosen = nullptr;
+    for (const app::Program& p : programs)
+        if (program == p.name) chosen = &p;
+    if (!chosen) throw std::invalid_argument("no program " + program);
+    std::vector<std::string> argv_storage{program};
+    argv_storage.insert(argv_storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string out_path = dir.path(".stdout"), err_path = dir.path(".stderr");
+
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || chdir(dir.root().c_str()) != 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        alarm(timeout_s);
+        int status = app::run(*chosen, int(argv.size() - 1), argv.data(), modes);
+        fflush(nullptr);
+        _exit(status);
+    }
+    return wait_for(pid, dir);
+}
+
+ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
+                          const TempDir& dir, unsigned timeout_s) {
+    return run_process(executable, args, dir, {}, timeout_s);
+}
+
+ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
+                          const TempDir& dir, const std::vector<std::string>& env, unsigned timeout_s) {
+    return wait_for(pid_t(start_process(executable, args, dir.root(), env, timeout_s)), dir);
 }
 
 Background::Background(const std::string& executable, const std::vector<std::string>& args,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
 #include "support/temp_dir.h"
 
 namespace support {
@@ -33,6 +34,12 @@ ProcessResult run_process(const std::string& executable, const std::vector<std::
 // The same with extra environment settings, as start_process takes them.
 ProcessResult run_process(const std::string& executable, const std::vector<std::string>& args,
                           const TempDir& dir, const std::vector<std::string>& env, unsigned timeout_s = 120);
+
+// One of the four host programs ("kuvo", "tonprobe", "RegPeek", "regblink")
+// as its executable runs it, but with the machine in `modes`: in a child
+// process of this one, in `dir`, captured as run_process captures it.
+ProcessResult run_front_end(const std::string& program, const std::vector<std::string>& args,
+                            const TempDir& dir, const app::MachineModes& modes, unsigned timeout_s = 120);
 
 // A built executable running in `dir` with extra environment settings, as
 // start_process takes them.

@@ -21,7 +21,7 @@ char level(bool high) { return high ? '1' : '0'; }
 }  // namespace
 
 struct Board::Impl {
-    Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi);
+    Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* receiver);
 
     void write_data(uint8_t prev, uint8_t value, uint64_t now);
     void write_control(uint8_t value, uint64_t now);
@@ -91,8 +91,8 @@ struct Board::Impl {
     uint64_t last8 = 0;  // the last eight bytes taken in, for the sine test
 };
 
-Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* sdi)
-    : out(outputs), log(outputs.log), timeline(outputs.audio, &log), in_reset(cold), sdi(*sdi) {
+Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* receiver)
+    : out(outputs), log(outputs.log), timeline(outputs.audio, &log, outputs.decode_inline), in_reset(cold), sdi(*receiver) {
     power_on_registers(!cold, 0);
     if (outputs.vcd) {
         char initial[vcd_line_count];

@@ -24,6 +24,9 @@ struct BoardOutputs {
     FILE* sdi_dump = nullptr;  // every byte taken in on SDI
     FILE* vcd = nullptr;       // the chip-side lines as a VCD waveform
     AudioSink* audio = nullptr;
+    // Make the samples on the caller's thread even where the decode worker
+    // could: tests check that this changes nothing.
+    bool decode_inline = false;
 };
 
 class Board final : public LptDevice {

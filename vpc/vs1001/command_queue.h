@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "vpc/invariant.h"
+
 namespace vpc::vs1001 {
 
 // One thread waits until a condition holds that another thread makes true by
@@ -49,6 +51,8 @@ public:
     // bytes not yet there.
     void put(const void* record, size_t record_count, const void* bytes = nullptr, size_t byte_count = 0) {
         size_t count = record_count + byte_count;
+        // More than the whole ring would wait for room for ever.
+        KUVO_ASSERT(count <= capacity);
         if (capacity - (tail_ - read_.load()) < count) {
             publish();
             writer_.wait([&] { return capacity - (tail_ - read_.load()) >= count; });

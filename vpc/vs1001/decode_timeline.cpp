@@ -4,18 +4,13 @@
 
 #include <algorithm>
 
-#include "vpc/audio_sink.h"
 #include "vpc/vs1001/board_log.h"
 #include "vpc/vs1001/board_status.h"
 
 namespace vpc::vs1001 {
 
-DecodeTimeline::DecodeTimeline(AudioSink* sink, BoardLog* log)
-    : sink_(sink),
-      log_(log),
-      beside_(!inline_decoding_asked() && (!sink || sink->writable_from_any_thread())),
-      worker_(sink, sink && beside_),
-      decoder_(sink ? &worker_ : nullptr, !beside_) {}
+DecodeTimeline::DecodeTimeline(AudioSink* sink, BoardLog* log, bool decode_inline)
+    : log_(log), synthesis_(make_synthesis(sink, decode_inline)), decoder_(synthesis_.get()) {}
 
 void DecodeTimeline::wake(uint64_t now_us) {
     if (fifo_.level() == 1) {  // the first byte since the decoder ran out
@@ -30,7 +25,7 @@ void DecodeTimeline::wake(uint64_t now_us) {
 
 void DecodeTimeline::flush_decoder() {
     fifo_.clear();
-    if (sink_) worker_.drop(ring_count_ + held_count_);
+    synthesis_->drop(ring_count_ + held_count_);
     decoder_.reset();
     ring_count_ = 0;
     held_count_ = 0;
@@ -106,7 +101,7 @@ void DecodeTimeline::start_clock(uint64_t at_us, unsigned rate) {
 }
 
 void DecodeTimeline::set_path_rate(unsigned rate) {
-    if (sink_) worker_.set_rate(rate);
+    synthesis_->set_rate(rate);
 }
 
 size_t DecodeTimeline::drain_due(uint64_t now_us, size_t limit) {
@@ -115,7 +110,7 @@ size_t DecodeTimeline::drain_due(uint64_t now_us, size_t limit) {
     if (total <= clock_.played()) return 0;
     uint64_t due = total - clock_.played();
     size_t count = size_t(std::min<uint64_t>(due, std::min(limit, ring_count_)));
-    if (sink_ && count) worker_.play(count, heard_rate(clock_.rate(), units_));
+    if (count) synthesis_->play(count, heard_rate(clock_.rate(), units_));
     ring_count_ -= count;
     clock_.advance(count);
     played_at_rate_ += count;
@@ -124,7 +119,7 @@ size_t DecodeTimeline::drain_due(uint64_t now_us, size_t limit) {
 }
 
 void DecodeTimeline::flush_audio() {
-    if (sink_) worker_.flush();
+    synthesis_->flush();
 }
 
 void DecodeTimeline::play_sine(uint64_t now_us) {
@@ -132,7 +127,7 @@ void DecodeTimeline::play_sine(uint64_t now_us) {
     if (total <= clock_.played()) return;
     uint64_t due = total - clock_.played();
     clock_.advance(due);
-    if (sink_) worker_.sine(sine_setting_.step, sine_phase_, size_t(due), heard_rate(sine_setting_.rate, units_));
+    synthesis_->sine(sine_setting_.step, sine_phase_, size_t(due), heard_rate(sine_setting_.rate, units_));
     sine_phase_ += due;
 }
 

@@ -10,11 +10,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "vpc/vs1001/decode_worker.h"
+#include <memory>
+
 #include "vpc/vs1001/input_fifo.h"
 #include "vpc/vs1001/mp3_decoder.h"
 #include "vpc/vs1001/output_clock.h"
 #include "vpc/vs1001/sine_tone.h"
+#include "vpc/vs1001/synthesis.h"
 
 namespace vpc {
 class AudioSink;
@@ -30,7 +32,8 @@ public:
     static constexpr uint64_t never = UINT64_MAX;
     static constexpr size_t output_fifo = 512;
 
-    DecodeTimeline(AudioSink* sink, BoardLog* log);
+    // `decode_inline`: on the machine's thread even where the worker could.
+    DecodeTimeline(AudioSink* sink, BoardLog* log, bool decode_inline);
 
     uint64_t next_event() const { return next_event_; }
     void catch_up(uint64_t now_us);
@@ -62,12 +65,8 @@ public:
 
     // A reset: FIFO, decoder, output and DECODE_TIME cleared.
     void clear(uint64_t now_us);
-    void set_mode(uint16_t mode) {
-        if (sink_) worker_.set_mode(mode);
-    }
-    void set_volume(uint16_t vol) {
-        if (sink_) worker_.set_volume(vol);
-    }
+    void set_mode(uint16_t mode) { synthesis_->set_mode(mode); }
+    void set_volume(uint16_t vol) { synthesis_->set_volume(vol); }
     void set_clock(uint16_t clockf, uint64_t now_us);
     uint16_t decode_time() const;
     void set_decode_time(uint16_t seconds);
@@ -78,7 +77,7 @@ public:
     // What has played so far goes to the sink as one chunk.
     void flush_audio();
     // Waits until the sink has it.
-    void settle() { worker_.settle(); }
+    void settle() { synthesis_->settle(); }
 
 private:
     // A waiting decoder looks at new bytes once a feed chunk has come, or a
@@ -98,13 +97,11 @@ private:
     void set_path_rate(unsigned rate);
     void play_sine(uint64_t now_us);
 
-    AudioSink* sink_;
     BoardLog* log_;
-    // Where the frames lie comes from the parser and the samples are made
-    // beside the emulation (false: this thread decodes them itself).
-    bool beside_;
     InputFifo fifo_;
-    DecodeWorker worker_;
+    // On its own cache lines, away from the FIFO's count (written per byte):
+    // the worker's thread writes into it sample by sample.
+    std::unique_ptr<Synthesis> synthesis_;
     Mp3Decoder decoder_;
     OutputClock clock_;
     uint32_t units_ = board_crystal_units;

@@ -2,16 +2,13 @@
 
 #include <stdio.h>
 
+#include "vpc/invariant.h"
+
 namespace vpc::vs1001 {
 
-DecodeWorker::DecodeWorker(AudioSink* sink, bool threaded) : out_(sink) {
-    if (!threaded) return;
-    decoder_ = std::make_unique<FeedHandle>();
-    thread_ = std::thread([this] { run(); });
-}
+DecodeWorker::DecodeWorker(AudioSink* sink) : out_(sink) { thread_ = std::thread([this] { run(); }); }
 
 DecodeWorker::~DecodeWorker() {
-    if (!threaded()) return;
     queue_.publish();
     stop_.store(true);
     queue_.wake_reader();
@@ -24,52 +21,25 @@ void DecodeWorker::put(Kind kind, uint32_t a, uint64_t b, uint64_t c, int code) 
     if (queue_.unpublished() >= batch) queue_.publish();
 }
 
-void DecodeWorker::feed(const uint8_t* data, size_t count) {
+void DecodeWorker::fed(const uint8_t* data, size_t count) {
+    // The record's count and the worker's buffer hold at most this.
+    KUVO_ASSERT(count <= UINT16_MAX);
     Record r{Kind::feed, 0, uint16_t(count), 0, 0, 0};
     queue_.put(&r, sizeof r, data, count);
 }
 
-void DecodeWorker::call(int answer, size_t frame) { put(Kind::call, uint32_t(frame), 0, 0, answer); }
-void DecodeWorker::reopen() { put(Kind::reopen); }
-
-void DecodeWorker::set_mode(uint16_t mode) {
-    if (threaded()) put(Kind::mode, mode);
-    else out_.set_mode(mode);
-}
-
-void DecodeWorker::set_volume(uint16_t vol) {
-    if (threaded()) put(Kind::volume, vol);
-    else out_.set_volume(vol);
-}
-
-void DecodeWorker::set_rate(unsigned rate) {
-    if (threaded()) put(Kind::rate, rate);
-    else out_.set_rate(rate);
-}
-
-void DecodeWorker::play(size_t count, unsigned heard) {
-    if (threaded()) put(Kind::play, heard, count);
-    else out_.play(count, heard);
-}
-
+void DecodeWorker::answered(int answer, size_t frame) { put(Kind::call, uint32_t(frame), 0, 0, answer); }
+void DecodeWorker::reopened() { put(Kind::reopen); }
+void DecodeWorker::set_mode(uint16_t mode) { put(Kind::mode, mode); }
+void DecodeWorker::set_volume(uint16_t vol) { put(Kind::volume, vol); }
+void DecodeWorker::set_rate(unsigned rate) { put(Kind::rate, rate); }
+void DecodeWorker::play(size_t count, unsigned heard) { put(Kind::play, heard, count); }
 void DecodeWorker::sine(int step, uint64_t phase, size_t count, unsigned heard) {
-    if (threaded()) put(Kind::sine, heard, phase, count, step);
-    else out_.sine(step, phase, count, heard);
+    put(Kind::sine, heard, phase, count, step);
 }
-
-void DecodeWorker::drop(size_t count) {
-    if (threaded()) put(Kind::drop, 0, count);
-    else out_.drop(count);
-}
-
-void DecodeWorker::flush() {
-    if (threaded()) put(Kind::flush);
-    else out_.flush();
-}
-
-void DecodeWorker::settle() {
-    if (threaded()) queue_.settle();
-}
+void DecodeWorker::drop(size_t count) { put(Kind::drop, 0, count); }
+void DecodeWorker::flush() { put(Kind::flush); }
+void DecodeWorker::settle() { queue_.settle(); }
 
 void DecodeWorker::run() {
     uint8_t data[UINT16_MAX];
@@ -86,11 +56,11 @@ void DecodeWorker::run() {
 
 void DecodeWorker::act(const Record& r, const uint8_t* data) {
     switch (r.kind) {
-    case Kind::feed: decoder_->feed(data, r.bytes); break;
+    case Kind::feed: decoder_.feed(data, r.bytes); break;
     case Kind::call: {
         const int16_t* samples = nullptr;
         size_t count = 0;
-        int answer = decoder_->decode(&samples, &count);
+        int answer = decoder_.decode(&samples, &count);
         size_t frame = r.a;
         if (answer != r.code || (frame && count != frame)) {
             // Cannot happen while the parser and the decoder agree; the
@@ -101,7 +71,7 @@ void DecodeWorker::act(const Record& r, const uint8_t* data) {
         if (frame) out_.frame(samples, count < frame ? count : frame, frame);
         break;
     }
-    case Kind::reopen: decoder_->reopen(); break;
+    case Kind::reopen: decoder_.reopen(); break;
     case Kind::mode: out_.set_mode(uint16_t(r.a)); break;
     case Kind::volume: out_.set_volume(uint16_t(r.a)); break;
     case Kind::rate: out_.set_rate(r.a); break;

@@ -1,11 +1,9 @@
 #include "vpc/vs1001/mp3_decoder.h"
 
 #include <mpg123.h>
-#include <stdlib.h>
-#include <string.h>
 
-#include "vpc/vs1001/decode_worker.h"
 #include "vpc/vs1001/input_fifo.h"
+#include "vpc/vs1001/synthesis.h"
 
 namespace vpc::vs1001 {
 namespace {
@@ -16,21 +14,10 @@ constexpr int feed_chunk = 256;
 
 }  // namespace
 
-bool inline_decoding_asked() {
-    const char* v = getenv("KUVO_DECODE_INLINE");
-    return v && *v && strcmp(v, "0") != 0;
-}
-
-Mp3Decoder::Mp3Decoder(DecodeWorker* worker, bool inline_decoding) : worker_(worker), inline_(inline_decoding) {}
-
-void Mp3Decoder::repeat(int answer, size_t frame) {
-    if (worker_ && !inline_) worker_->call(answer, frame);
-}
-
 void Mp3Decoder::reset() {
     handle_.reopen();
     rate_ = 0;
-    if (worker_ && !inline_) worker_->reopen();
+    synthesis_->reopened();
 }
 
 void Mp3Decoder::last_format(StreamFormat* out) const { handle_.format(out); }
@@ -41,23 +28,22 @@ Mp3Decoder::Frame Mp3Decoder::next(InputFifo& fifo) {
     // answers that carry no audio; the cap keeps a confused decoder from
     // spinning without input.
     for (int idle = 0; idle < 64;) {
-        const int16_t* samples = nullptr;
         size_t count = 0;
-        int ret = inline_ ? handle_.decode(&samples, &count) : handle_.parse(&count);
+        int ret = synthesis_->step(handle_, &count);
         if (ret == MPG123_NEED_MORE) {
-            repeat(ret, 0);
+            synthesis_->answered(ret, 0);
             if (fifo.empty()) return frame;
             int n = 0;
             const uint8_t* data = fifo.front(feed_chunk, &n);
             handle_.feed(data, size_t(n));
-            if (worker_ && !inline_) worker_->feed(data, size_t(n));
+            synthesis_->fed(data, size_t(n));
             fifo.drop_front(n);
             idle = 0;
             continue;
         }
         ++idle;
         if (ret == MPG123_NEW_FORMAT) {
-            repeat(ret, 0);
+            synthesis_->answered(ret, 0);
             rate_ = handle_.rate();
             continue;
         }
@@ -65,17 +51,16 @@ Mp3Decoder::Frame Mp3Decoder::next(InputFifo& fifo) {
             // After a reopen the library announces no format it already had.
             if (rate_ == 0) rate_ = handle_.rate();
             if (count == 0 || rate_ == 0) {
-                repeat(ret, 0);
+                synthesis_->answered(ret, 0);
                 continue;
             }
-            repeat(ret, count);
-            if (worker_ && inline_) worker_->frame(samples, count);
+            synthesis_->answered(ret, count);
             frame.count = count;
             frame.rate = rate_;
             return frame;
         }
         // Anything else: what was fed is not worth keeping; hunt on afresh.
-        repeat(ret, 0);
+        synthesis_->answered(ret, 0);
         reset();
     }
     reset();

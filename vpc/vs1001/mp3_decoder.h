@@ -6,7 +6,7 @@
 // synthesis: the decode worker repeats every step with a decoder of its own
 // and makes the samples beside the emulation. Inline (tests ask for it to
 // compare, and a sink that must be written on the machine's own thread needs
-// it), this decoder decodes the frames itself and hands the worker their samples.
+// it), this decoder's handle decodes the frames itself (synthesis.h).
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -15,18 +15,14 @@
 
 namespace vpc::vs1001 {
 
-class DecodeWorker;
 class InputFifo;
+class Synthesis;
 struct StreamFormat;
-
-// Decoding inline was asked for (KUVO_DECODE_INLINE set and not 0): tests
-// compare it with decoding beside the emulation.
-bool inline_decoding_asked();
 
 class Mp3Decoder {
 public:
-    // `worker` gets the samples (null: nobody hears them).
-    Mp3Decoder(DecodeWorker* worker, bool inline_decoding);
+    // `synthesis` is told every step, and makes the samples.
+    explicit Mp3Decoder(Synthesis* synthesis) : synthesis_(synthesis) {}
 
     // Forget everything fed so far.
     void reset();
@@ -41,12 +37,8 @@ public:
     void last_format(StreamFormat* out) const;
 
 private:
-    // The worker repeats what this decoder did.
-    void repeat(int answer, size_t frame);
-
     FeedHandle handle_;
-    DecodeWorker* worker_;
-    bool inline_;
+    Synthesis* synthesis_;
     unsigned rate_ = 0;
 };
 
