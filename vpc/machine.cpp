@@ -22,6 +22,7 @@ std::unique_ptr<vs1001::Board> make_board(const MachineConfig& config) {
     outputs.vcd = config.vcd;
     outputs.audio = config.audio;
     outputs.decode_inline = config.decode_inline;
+    outputs.flat_out = !config.realtime;
     return std::make_unique<vs1001::Board>(config.cold_board, outputs);
 }
 

@@ -92,7 +92,7 @@ struct Board::Impl {
 };
 
 Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* receiver)
-    : out(outputs), log(outputs.log), timeline(outputs.audio, &log, outputs.decode_inline), in_reset(cold), sdi(*receiver) {
+    : out(outputs), log(outputs.log), timeline(outputs.audio, &log, outputs.decode_inline, outputs.flat_out), in_reset(cold), sdi(*receiver) {
     power_on_registers(!cold, 0);
     if (outputs.vcd) {
         char initial[vcd_line_count];

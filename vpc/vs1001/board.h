@@ -27,6 +27,10 @@ struct BoardOutputs {
     // Make the samples on the caller's thread even where the decode worker
     // could: tests check that this changes nothing.
     bool decode_inline = false;
+    // The machine runs flat out, not paced to the wall clock: the decode
+    // worker may spin a little before it sleeps, so that the emulation's next
+    // batch finds it awake (a paced run would pay for the spinning when idle).
+    bool flat_out = false;
 };
 
 class Board final : public LptDevice {
