@@ -9,7 +9,6 @@
 #include <stdint.h>
 
 #include <atomic>
-#include <memory>
 #include <thread>
 
 #include "vpc/vs1001/audio_out.h"
@@ -24,7 +23,7 @@ class AudioSink;
 namespace vpc::vs1001 {
 
 // On cache lines of its own: the decoding thread writes into it sample by
-// sample, and the input FIFO beside it is written byte by byte by the emulation.
+// sample, and nothing the emulation writes may share a line with it.
 class alignas(64) DecodeWorker final : public Synthesis {
 public:
     // `spins`: waits for the emulation's next batch a little before it sleeps.
