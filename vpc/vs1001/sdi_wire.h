@@ -6,15 +6,16 @@
 // held runs by it and the board takes a byte's writes in one step by it; the
 // link spells the same writes its own way (SDIWrite in VS1001.h).
 #pragma once
+// The board's byte check is SSE2's, which every x86-64 has; the WAV writer
+// assumes little-endian as well.
+#if !defined(__x86_64__)
+#error "the host is to be x86-64: the board checks a byte's writes with SSE2"
+#endif
 #include <stdint.h>
 #include <string.h>
 #include <emmintrin.h>
 
 #include "vpc/vs1001/registers.h"
-
-// The board's byte check is SSE2's, which every x86-64 has; the WAV writer
-// assumes little-endian as well.
-static_assert(__x86_64__ + 0 == 1, "the host is x86-64");
 
 namespace vpc::vs1001::sdi_wire {
 
