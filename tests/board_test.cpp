@@ -471,6 +471,8 @@ TEST(BoardRun, TakesWhatTheWritesOneByOneWould) {
 // by one and a status read after them: the same status at every poll, the
 // same bytes in, the same log. Where the eighteen writes before a poll are not
 // one byte of the link's the step must refuse and leave the board as it was.
+// The port's run-then-status call, which takes the step where it can, does
+// what the writes and the read would, whatever the run.
 TEST(BoardRun, TakesAByteAndItsPollInOneStepAsTheWritesOneByOne) {
     struct Run {
         size_t offset;  // writes before the first poll's eighteen
@@ -492,9 +494,21 @@ TEST(BoardRun, TakesAByteAndItsPollInOneStepAsTheWritesOneByOne) {
                 SCOPED_TRACE(std::string(c.name) + ", polls " + std::to_string(offset) + " writes off the bytes" +
                              (dump ? ", SDI dumped" : "") + ", " + std::to_string(r.step) + " us a write" +
                              (r.waits ? ", waiting" : ""));
-                WatchedBoard a(dump), b(dump);
-                vpc::vs1001::Board& one = a.board;
+                WatchedBoard a(dump), b(dump), ported(dump), twin(dump);
+                // One by one, on two boards: one to compare with each way of stepping.
+                struct {
+                    vpc::vs1001::Board &a, &b;
+                    void write_data(uint8_t v, uint64_t at) {
+                        a.write_data(v, at);
+                        b.write_data(v, at);
+                    }
+                    uint8_t read_status(uint64_t at) {
+                        b.read_status(at);
+                        return a.read_status(at);
+                    }
+                } one{a.board, twin.board};
                 vpc::vs1001::Board& steps = b.board;
+                vpc::vs1001::Board& port = ported.board;
                 const uint64_t step = r.step;
                 const uint8_t* w = c.writes.data();
                 const size_t size = c.writes.size();
@@ -503,6 +517,7 @@ TEST(BoardRun, TakesAByteAndItsPollInOneStepAsTheWritesOneByOne) {
                 auto apart = [&](size_t count) {
                     for (size_t k = 0; k < count; ++k) one.write_data(uint8_t(w[i + k]), t + k * step);
                     if (count) steps.write_data_run(w + i, int(count), t, step);
+                    if (count) port.write_data_run(w + i, int(count), t, step);
                     t += count * step;
                     i += count;
                 };
@@ -518,6 +533,7 @@ TEST(BoardRun, TakesAByteAndItsPollInOneStepAsTheWritesOneByOne) {
                         got = steps.read_status(t + 18 * step);
                     }
                     ASSERT_EQ(expected, got) << "the poll after write " << i + 18;
+                    ASSERT_EQ(expected, port.write_data_run_then_status(w + i, 18, t, step)) << "the port's poll after write " << i + 18;
                     // A full decoder: wait a while, as the player does, so that
                     // its steps fall anywhere between two polls.
                     if (r.waits && !(got & 0x80)) t += 997;
@@ -530,6 +546,7 @@ TEST(BoardRun, TakesAByteAndItsPollInOneStepAsTheWritesOneByOne) {
                     EXPECT_GT(taken, 100);
                 }
                 expect_alike(a, b, t);
+                expect_alike(twin, ported, t);
             }
         }
     }

@@ -41,7 +41,7 @@ TEST(Invariants, ABrokenOneStopsTheRun) {
         {"a feed larger than a record counts",
          [] {
              support::CapturedAudio sink;
-             vpc::vs1001::DecodeWorker worker(&sink);
+             vpc::vs1001::DecodeWorker worker(&sink, false);
              std::vector<uint8_t> bytes(UINT16_MAX + 1);
              worker.fed(bytes.data(), bytes.size());
          }},

@@ -422,6 +422,29 @@ TEST(ParallelPort, ADeviceThatGoesLeavesNothingConnected) {
     EXPECT_EQ(port.read_control(9), 0xFF);
 }
 
+// A device that takes only single accesses gets a run, and a run and its
+// status read, as those accesses at their own times.
+TEST(ParallelPort, RunsReachADeviceAsSingleAccessesAtTheirTimes) {
+    struct Timed : vpc::LptDevice {
+        std::vector<std::pair<uint64_t, int>> seen;  // (time, value written, or -1 for a status read)
+        void write_data(uint8_t value, uint64_t now_us) override { seen.push_back({now_us, value}); }
+        void write_control(uint8_t, uint64_t) override {}
+        uint8_t read_status(uint64_t now_us) override {
+            seen.push_back({now_us, -1});
+            return 0x5C;
+        }
+    };
+    Timed device;
+    vpc::ParallelPort port(false);
+    port.plug(device);
+    const uint8_t values[3] = {0x11, 0x22, 0x33};
+    port.write_data_run(values, 3, 10, 2);
+    EXPECT_EQ(port.write_data_run_then_status(values, 2, 40, 3), 0x5C);
+    using Seen = std::vector<std::pair<uint64_t, int>>;
+    EXPECT_EQ(device.seen, (Seen{{10, 0x11}, {12, 0x22}, {14, 0x33}, {40, 0x11}, {43, 0x22}, {46, -1}}));
+    EXPECT_EQ(port.read_data(50), 0x22);  // the port latched the run's last write
+}
+
 TEST(ParallelPort, ADeviceIsOnOnePortAtATime) {
     FakePort fake;
     fake.status = 0x12;

@@ -50,6 +50,9 @@ public:
         if (now_ >= next_) fire();
     }
 
+    // Moves on by `us`, which the caller knows ends before the next timer.
+    void advance_short_of_due(uint64_t us) { now_ += us; }
+
     // An access nothing watches (a browser's keyboard poll): the time moves
     // on by `us` unless a timer, or the owner's bound, falls due by then; if
     // one does, false and nothing done, and the access takes the full path.
