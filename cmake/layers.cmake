@@ -50,7 +50,8 @@ kuvo_view(kuvo_runtime_view runtime runtime)
 kuvo_view(kuvo_app_view app app)
 kuvo_view(kuvo_fast_path fast_path
   runtime/host/port_access.h runtime/host/file_access.h
-  vpc/held_writes.h vpc/keyboard_poll.h vpc/keyboard.h vpc/virtual_clock.h vpc/pc_ports.h vpc/invariant.h)
+  vpc/held_writes.h vpc/keyboard_poll.h vpc/keyboard.h vpc/virtual_clock.h vpc/pc_ports.h vpc/invariant.h
+  vpc/vs1001/sdi_wire.h vpc/vs1001/registers.h)
 kuvo_view(kuvo_program_headers program VS1001.h runtime/pc.h player)
 target_link_libraries(kuvo_program_headers INTERFACE kuvo_fast_path)
 
