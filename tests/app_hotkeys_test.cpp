@@ -7,13 +7,13 @@
 #include <SDL_scancode.h>
 #include <set>
 #include <string>
-#include "app/capture_name.h"
-#include "app/end_overlay.h"
-#include "app/end_reason.h"
-#include "app/window_title.h"
-#include "app/hotkeys.h"
-#include "app/key_router.h"
-#include "app/window.h"
+#include "app/keys/hotkeys.h"
+#include "app/keys/key_router.h"
+#include "app/outputs/capture_name.h"
+#include "app/run/end_reason.h"
+#include "app/window/end_overlay.h"
+#include "app/window/window.h"
+#include "app/window/window_title.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

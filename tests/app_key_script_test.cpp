@@ -2,9 +2,9 @@
 #include <sys/stat.h>
 #include <string>
 #include <vector>
-#include "app/key_script.h"
-#include "app/key_script_runner.h"
-#include "app/outputs.h"
+#include "app/keys/key_script.h"
+#include "app/keys/key_script_runner.h"
+#include "app/outputs/outputs.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "vpc/machine.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/board_monitor.h"
-#include "app/sdl_audio.h"
-#include "app/stream_watch.h"
+#include "app/audio/sdl_audio.h"
+#include "app/window/board_monitor.h"
+#include "app/window/stream_watch.h"
 
 namespace {
 

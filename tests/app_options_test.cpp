@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <string>
 #include <vector>
-#include "app/options.h"
+#include "app/run/options.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "vpc/keyboard.h"

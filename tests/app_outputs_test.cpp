@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
-#include "app/output_file.h"
-#include "app/output_guard.h"
+#include "app/outputs/output_file.h"
+#include "app/outputs/output_guard.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/fixtures.h"

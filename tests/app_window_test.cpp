@@ -3,8 +3,8 @@
 #include <SDL_scancode.h>
 #include <string>
 #include <vector>
-#include "app/sdl_keymap.h"
-#include "app/window.h"
+#include "app/keys/sdl_keymap.h"
+#include "app/window/window.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/screen.h"
