@@ -1,6 +1,6 @@
-#include "app/options.h"
-#include "app/outputs.h"
-#include "app/run.h"
+#include "app/run/options.h"
+#include "app/outputs/outputs.h"
+#include "app/run/run.h"
 #include "dosvm/dos_pc.h"
 #include "dosvm/run_error.h"
 

@@ -1,6 +1,6 @@
 #include <string>
 #include <vector>
-#include "app/run.h"
+#include "app/run/run.h"
 #include "player/key_help.h"
 #include "player/keys.h"
 

@@ -5,13 +5,15 @@
 #
 #   kuvo_dos_runtime(SOURCES <src>... START <crt0.S>)
 #       the run-time archive and start-up every .COM links (runtime/dos/).
-#   kuvo_dos_com(<NAME> SOURCES <src>... [INCLUDES <dir>...] [STACK <bytes>] [INSTALL])
+#   kuvo_dos_com(<NAME> SOURCES <src>... [INCLUDES <dir>...] [VIEW <dir>] [STACK <bytes>] [INSTALL])
 #       builds <build>/dos/<NAME>.COM (target dos_<NAME>) from the sources
 #       and the run-time, as part of `all`: linked to an ELF image, checked
 #       (every reference lands inside the program, the .COM is the image's
 #       bytes) and made flat with objcopy. The build prints its size and
 #       fails if code, data, .bss and the stack reserve do not fit in the
-#       64 KB segment. INSTALL: installed in share/kuvo/dos.
+#       64 KB segment. VIEW: the sources see that directory (a program's
+#       view, cmake/program.cmake) instead of the whole tree. INSTALL:
+#       installed in share/kuvo/dos.
 #
 # Both do nothing when KUVO_DOS is OFF.
 
@@ -35,12 +37,12 @@ set(KUVO_DOS_FLAGS
   -ffunction-sections -fdata-sections
   -Wall -Wextra)
 
-# Compiles each source into <objdir>, with the sources and the generated
-# fonts (gfx/) on the include path before <includes>; the object paths go to
-# <out_var>.
-function(_kuvo_dos_objects out_var objdir includes)
+# Compiles each source into <objdir>, with <root> (the sources, or a view of
+# them) and the generated fonts (gfx/) on the include path before
+# <includes>; the object paths go to <out_var>.
+function(_kuvo_dos_objects out_var objdir root includes)
   set(objects)
-  set(include_flags -I${CMAKE_SOURCE_DIR} -I${KUVO_GFX_INCLUDE_DIR})
+  set(include_flags -I${root} -I${KUVO_GFX_INCLUDE_DIR})
   foreach(dir ${includes})
     list(APPEND include_flags -I${dir})
   endforeach()
@@ -71,7 +73,7 @@ function(kuvo_dos_runtime)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "START" "SOURCES")
   set(archive ${KUVO_DOS_DIR}/obj/libdosrt.a)
   set(crt0 ${KUVO_DOS_DIR}/obj/crt0.o)
-  _kuvo_dos_objects(objects ${KUVO_DOS_DIR}/obj/rt "" ${arg_SOURCES})
+  _kuvo_dos_objects(objects ${KUVO_DOS_DIR}/obj/rt ${CMAKE_SOURCE_DIR} "" ${arg_SOURCES})
   add_custom_command(
     OUTPUT ${archive}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${archive}
@@ -95,7 +97,7 @@ function(kuvo_dos_com name)
   if(NOT KUVO_DOS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "INSTALL" "STACK" "SOURCES;INCLUDES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "INSTALL" "STACK;VIEW" "SOURCES;INCLUDES")
   if(NOT arg_SOURCES)
     message(FATAL_ERROR "kuvo_dos_com(${name}): no SOURCES")
   endif()
@@ -104,7 +106,10 @@ function(kuvo_dos_com name)
   endif()
   get_target_property(archive kuvo_dos_runtime KUVO_ARCHIVE)
   get_target_property(crt0 kuvo_dos_runtime KUVO_START)
-  _kuvo_dos_objects(objects ${KUVO_DOS_DIR}/obj/${name} "${arg_INCLUDES}" ${arg_SOURCES})
+  if(NOT arg_VIEW)
+    set(arg_VIEW ${CMAKE_SOURCE_DIR})
+  endif()
+  _kuvo_dos_objects(objects ${KUVO_DOS_DIR}/obj/${name} ${arg_VIEW} "${arg_INCLUDES}" ${arg_SOURCES})
   set(com ${KUVO_DOS_DIR}/${name}.COM)
   set(elf ${KUVO_DOS_DIR}/obj/${name}.elf)
   set(map ${KUVO_DOS_DIR}/obj/${name}.map)

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/key_script.h"
+#include "app/keys/key_script.h"
 #include "fuzz/check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

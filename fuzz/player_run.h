@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "app/key_script_runner.h"
+#include "app/keys/key_script_runner.h"
 #include "fuzz/attached_machine.h"
 #include "fuzz/audio_capture.h"
 #include "fuzz/mem_file.h"

@@ -33,6 +33,31 @@ void ScrollToSelected(Player* s, int16_t entry) {
     s->x = (int16_t)(entry - ROW * s->z);
 }
 
+// Writes `n` in decimal at `out`; returns the end.
+char* PutCount(char* out, uint32_t n) {
+    char digits[10];
+    int16_t count = 0;
+    do {
+        digits[count++] = (char)('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (count > 0) *out++ = digits[--count];
+    *out = 0;
+    return out;
+}
+
+// Says how many entries a full listing left out, where that can be heard.
+void NoteLeftOut(uint32_t left) {
+    char text[PATH_MAX_LEN + 80];
+    if (pc::getcwd(text, PATH_MAX_LEN + 1) == 0) return;
+    char* end = text + TextLength(text);
+    TextCopy(end, ": ");
+    end = PutCount(end + 2, left);
+    TextCopy(end, left == 1 ? " entry left out of the listing, which holds " : " entries left out of the listing, which holds ");
+    PutCount(end + TextLength(end), LISTING_MAX);
+    pc::note(text);
+}
+
 }  // namespace
 
 void ScanDir(Player* s, const char* find) {
@@ -47,10 +72,20 @@ void ScanDir(Player* s, const char* find) {
         int16_t index = AddListingEntry(s, s->ff.ff_name);
         if (find != 0 && TextSame(s->dir[index], find)) s->x = index;
     }
+    // Counting what did not fit reads the rest of the directory: only where it is told.
+    uint32_t left = 0;
+    if (pc::notes_heard())
+        for (; done == 0; done = pc::findnext(&s->ff))
+            if (!(s->ff.ff_attrib & pc::FA_ARCH)) left++;
     s->m = s->d;
     done = pc::findfirst("*.*", &s->ff, pc::FA_DIREC);
     for (; done == 0 && s->d < LISTING_MAX; done = pc::findnext(&s->ff)) {
         if (s->ff.ff_attrib & pc::FA_ARCH) AddListingEntry(s, s->ff.ff_name);
+    }
+    if (pc::notes_heard()) {
+        for (; done == 0; done = pc::findnext(&s->ff))
+            if (s->ff.ff_attrib & pc::FA_ARCH) left++;
+        if (left > 0) NoteLeftOut(left);
     }
 }
 

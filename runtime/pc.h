@@ -28,6 +28,15 @@ void delay(uint16_t ms);
 int printf(const char* format, ...);
 void gotoxy(int col, int row);  // 1-based
 char* itoa(int value, char* buffer, int radix);
+// A remark for the person running the program, beside its screen: on Linux
+// a line on standard error, each remark once a run. DOS has nowhere to put
+// one, so there a program need not work one out: notes_heard() is false.
+void note(const char* text);
+#if __STDC_HOSTED__
+inline bool notes_heard() { return true; }
+#else
+inline bool notes_heard() { return false; }
+#endif
 
 // ---- graphics, the subset of the BGI the player uses -----------------------
 enum { DETECT = 0 };

@@ -81,6 +81,11 @@ bool is_dos_83(std::string_view host_name) {
 }
 
 std::vector<std::string> dos_names_for(const std::vector<std::string>& host_names) {
+    GivenNames none;
+    return dos_names_for(host_names, &none);
+}
+
+std::vector<std::string> dos_names_for(const std::vector<std::string>& host_names, GivenNames* given) {
     std::vector<size_t> order(host_names.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(),
@@ -88,9 +93,14 @@ std::vector<std::string> dos_names_for(const std::vector<std::string>& host_name
 
     std::vector<std::string> result(host_names.size());
     std::set<std::string> taken;
+    for (const auto& [host, dos] : *given) taken.insert(dos);
+    for (size_t i = 0; i < host_names.size(); ++i) {
+        auto before = given->find(host_names[i]);
+        if (before != given->end()) result[i] = before->second;
+    }
     // Names valid as they are claim theirs first, so no alias can take one.
     for (size_t i : order) {
-        if (!is_dos_83(host_names[i])) continue;
+        if (!result[i].empty() || !is_dos_83(host_names[i])) continue;
         std::string name = dos_upper(host_names[i]);
         if (taken.insert(name).second) result[i] = name;
     }
@@ -108,6 +118,7 @@ std::vector<std::string> dos_names_for(const std::vector<std::string>& host_name
             }
         }
     }
+    for (size_t i = 0; i < host_names.size(); ++i) given->emplace(host_names[i], result[i]);
     return result;
 }
 

@@ -1,6 +1,7 @@
 // DOS 8.3 names for host file names: which host names pass as they are, the
 // NAME~N.EXT aliases for the rest, and DOS wildcard matching.
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,14 @@ bool is_dos_83(std::string_view host_name);
 // upper-cased when valid 8.3 and not yet taken, otherwise an alias. The same
 // set of names always gives the same result, whatever order it comes in.
 std::vector<std::string> dos_names_for(const std::vector<std::string>& host_names);
+
+// Host name -> the DOS name it was given, in one directory.
+using GivenNames = std::map<std::string, std::string>;
+
+// The same, where names given before stay with their host files, and stay
+// taken while their files are away: a new file never takes over an alias.
+// The names given now are added to `given`.
+std::vector<std::string> dos_names_for(const std::vector<std::string>& host_names, GivenNames* given);
 
 // ASCII letters upper-cased, as DOS compares names.
 std::string dos_upper(std::string_view text);

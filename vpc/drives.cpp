@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <map>
+#include <set>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -59,11 +62,16 @@ DosEntry dot_entry(const char* name, time_t directory_time) {
 }  // namespace
 
 struct Drives::Impl {
+    HostAccess host;
     std::array<Drive, drive_count> drives;
     int current = DRIVE_C;
     std::array<Search, max_searches> searches;
     uint64_t searches_started = 0;
     uint32_t generation = 0;
+    // Per host directory: once given, a DOS name stands for the same host
+    // file for the rest of the run, whatever is added beside it.
+    mutable std::map<std::string, GivenNames> given_;
+    FileIds opened;
 
     std::string host_path(const Position& p) const {
         std::string path = drives[p.drive].host_root;
@@ -82,7 +90,7 @@ struct Drives::Impl {
             out->clear();
             return true;
         }
-        return list_host_directory(host_path(p), with_details, out);
+        return list_host_directory(host_path(p), with_details, out, &given_[host_path(p)], host.open_directory);
     }
 
     // The entry named `name` (any case) in the directory at `p`.
@@ -174,9 +182,15 @@ struct Drives::Impl {
     }
 };
 
-Drives::Drives(const std::string& drive_d, const std::string& drive_c) : impl_(std::make_unique<Impl>()) {
+namespace {
+int system_open(const char* path, int flags) { return open(path, flags); }
+}  // namespace
+
+HostAccess HostAccess::system() { return {&system_open, &opendir}; }
+
+Drives::Drives(const std::string& drive_d, HostAccess host) : impl_(std::make_unique<Impl>()) {
+    impl_->host = host;
     impl_->drives[DRIVE_C].exists = true;
-    impl_->drives[DRIVE_C].host_root = drive_c;
     if (!drive_d.empty()) {
         impl_->drives[DRIVE_D].exists = true;
         impl_->drives[DRIVE_D].host_root = drive_d;
@@ -184,6 +198,8 @@ Drives::Drives(const std::string& drive_d, const std::string& drive_c) : impl_(s
 }
 
 Drives::~Drives() = default;
+
+void Drives::set_host_access(HostAccess host) { impl_->host = host; }
 
 bool Drives::usable_directory(const std::string& path, std::string* why) {
     DIR* dir = opendir(path.c_str());
@@ -201,6 +217,8 @@ int Drives::setdisk(int drive) {
 }
 
 int Drives::current_drive() const { return impl_->current; }
+
+void Drives::set_drive_c(const std::string& host_root) { impl_->drives[DRIVE_C].host_root = host_root; }
 
 bool Drives::has_drive(int drive) const { return drive >= 0 && drive < drive_count && impl_->drives[drive].exists; }
 
@@ -351,7 +369,7 @@ FILE* Drives::open_file(const char* dos_name, std::string* host_path) {
     // Non-blocking, and checked again once open: the entry may have been
     // replaced by something a read would wait on forever.
     std::string path = impl_->host_path(p) + "/" + e.host_name;
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = impl_->host.open_file(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -366,10 +384,13 @@ FILE* Drives::open_file(const char* dos_name, std::string* host_path) {
         int error = errno;
         close(fd);
         errno = error;
-    } else if (host_path) {
-        *host_path = path;
+        return nullptr;
     }
+    if (host_path) *host_path = path;
+    impl_->opened.insert({st.st_dev, st.st_ino});
     return file;
 }
+
+const FileIds& Drives::opened_files() const { return impl_->opened; }
 
 }  // namespace vpc

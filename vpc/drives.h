@@ -5,10 +5,14 @@
 // given. Symbolic links under it are followed wherever they lead, as music
 // libraries are often put together from links; the drive only ever reads.
 #pragma once
+#include <dirent.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <memory>
+#include <sys/types.h>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace vpc {
 
@@ -20,16 +24,24 @@ struct DosEntry {
     uint16_t date;  // (year-1980)<<9 | month<<5 | day
 };
 
+// Host files by device and inode.
+using FileIds = std::set<std::pair<dev_t, ino_t>>;
+// The calls a drive reads its host directory with. Tests stand in for them
+// to meet a file or directory that cannot be opened, as root too.
+struct HostAccess {
+    int (*open_file)(const char* path, int flags);  // open(2), read-only
+    DIR* (*open_directory)(const char* path);
+    static HostAccess system();
+};
+
 class Drives {
 public:
     enum { DRIVE_C = 2, DRIVE_D = 3 };
     static constexpr int max_path = 64;  // "D:\MUSIC\ROCK", as DOS limits it
     static constexpr int max_searches = 64;
 
-    // drive_d: host directory for D (must exist; empty: no drive D), which
-    // only ever reads. drive_c: a host directory C is over, for programs that
-    // write files (a CPU running DOS binaries); empty: C has nothing on it.
-    explicit Drives(const std::string& drive_d, const std::string& drive_c = "");
+    // drive_d: host directory for D (must exist; empty: no drive D).
+    explicit Drives(const std::string& drive_d, HostAccess host = HostAccess::system());
     ~Drives();
 
     // Whether `path` can serve as drive D; if not, `why` names it and the reason.
@@ -52,6 +64,15 @@ public:
     // A host file for a DOS name; null (errno set) if missing, a directory, or
     // outside. `host_path`, if given, gets the host file's path.
     FILE* open_file(const char* dos_name, std::string* host_path = nullptr);
+    // Every host file opened in this run: inputs no output may replace.
+    const FileIds& opened_files() const;
+
+    // From now on the host is read through `host` (tests).
+    void set_host_access(HostAccess host);
+
+    // Drive C over a host directory, writable, for programs that write
+    // files (a CPU running DOS binaries); until then C has nothing on it.
+    void set_drive_c(const std::string& host_root);
 
     bool has_drive(int drive) const;
     // Files may be made, changed and removed there (C over a host directory).

@@ -6,12 +6,13 @@
 #include <stdint.h>
 
 #include "vpc/invariant.h"
+#include "vpc/vs1001/sdi_wire.h"
 
 namespace vpc {
 
 class HeldWrites {
 public:
-    static constexpr int capacity = 18 * 14;
+    static constexpr int capacity = vs1001::sdi_wire::writes * 14;
 
     HeldWrites() = default;
     // The run's pointers point into the buffer beside them.
@@ -26,7 +27,7 @@ public:
         return true;
     }
     // The longest string of writes taken in one go: a stream byte's.
-    static constexpr int string_max = 18;
+    static constexpr int string_max = vs1001::sdi_wire::writes;
     // Where a string of writes (at most string_max) is stored first: behind
     // the open run's last write, where there is always room for one, so that a
     // string's writes are stored before its room is tested.

@@ -53,9 +53,10 @@ void dos_timestamp(time_t host_time, uint16_t* date, uint16_t* time) {
     *time = uint16_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
 }
 
-bool list_host_directory(const std::string& path, bool with_details, std::vector<HostEntry>* out) {
+bool list_host_directory(const std::string& path, bool with_details, std::vector<HostEntry>* out,
+                         GivenNames* given, DIR* (*open_directory)(const char*)) {
     out->clear();
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), &closedir);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(open_directory(path.c_str()), &closedir);
     if (!dir) return false;
     std::vector<std::string> names;
     std::vector<HostEntry> entries;
@@ -69,7 +70,7 @@ bool list_host_directory(const std::string& path, bool with_details, std::vector
         names.push_back(e.host_name);
         entries.push_back(std::move(e));
     }
-    std::vector<std::string> dos = dos_names_for(names);
+    std::vector<std::string> dos = given ? dos_names_for(names, given) : dos_names_for(names);
     for (size_t i = 0; i < entries.size(); ++i) {
         size_t n = std::min(dos[i].size(), sizeof entries[i].dos.name - 1);
         memcpy(entries[i].dos.name, dos[i].data(), n);

@@ -8,9 +8,6 @@
 
 namespace vpc {
 
-namespace vs1001 {
-class Board;
-}
 struct LptSocket;
 
 class LptDevice {
@@ -21,6 +18,17 @@ public:
     virtual ~LptDevice();
 
     virtual void write_data(uint8_t value, uint64_t now_us) = 0;
+    // `count` (at least 1) data writes, the first at `now_us`, each `step_us`
+    // after the one before; a device that takes them faster together says so.
+    virtual void write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
+        for (int i = 0; i < count; ++i) write_data(values[i], now_us + uint64_t(i) * step_us);
+    }
+    // The same run, then the status register read a step after its last write
+    // (a stream's byte and its poll).
+    virtual uint8_t write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
+        write_data_run(values, count, now_us, step_us);
+        return read_status(now_us + uint64_t(count) * step_us);
+    }
     virtual void write_control(uint8_t value, uint64_t now_us) = 0;
     virtual uint8_t read_status(uint64_t now_us) = 0;
     virtual uint8_t read_data(uint8_t latch, uint64_t) { return latch; }
@@ -43,21 +51,16 @@ public:
     uint8_t read_control(uint8_t, uint64_t) override { return 0xFF; }
 };
 
-// The port's side of the plug. `board` is the device again when it is the
-// virtual board, whose class is final: the port calls its handlers directly.
+// The port's side of the plug.
 struct LptSocket {
     LptSocket() = default;
     LptSocket(const LptSocket&) = delete;
     LptSocket& operator=(const LptSocket&) = delete;
 
-    void empty() {
-        device = &nothing;
-        board = nullptr;
-    }
+    void empty() { device = &nothing; }
 
     NothingConnected nothing;
     LptDevice* device = &nothing;
-    vs1001::Board* board = nullptr;
 };
 
 // Defined here, not in a library, so every device's own library has it.

@@ -22,6 +22,7 @@ std::unique_ptr<vs1001::Board> make_board(const MachineConfig& config) {
     outputs.vcd = config.vcd;
     outputs.audio = config.audio;
     outputs.decode_inline = config.decode_inline;
+    outputs.flat_out = !config.realtime;
     return std::make_unique<vs1001::Board>(config.cold_board, outputs);
 }
 
@@ -47,12 +48,13 @@ Machine::Machine(const MachineConfig& config)
       vga_(std::make_unique<Vga>()),
       vga_hardware_(std::make_unique<VgaHardware>()),
       bios_video_(*vga_hardware_, BiosDataArea::over(bios_data_)),
-      drives_(std::make_unique<Drives>(config.drive_d, config.drive_c)),
+      drives_(std::make_unique<Drives>(config.drive_d)),
       board_(make_board(config)),
       lpt_(config.cold_board),
       batching_(config.batch_ports && config.port == PortKind::Virtual),
       keyboard_poll_{&clock_, &keyboard_, config.io_us},
       full_run_us_(uint64_t(HeldWrites::capacity) * config.io_us) {
+    if (!config.drive_c.empty()) drives_->set_drive_c(config.drive_c);
     bus_.map({port::lpt1}, lpt_);
     bus_.map({{port::keyboard_data, port::keyboard_data}}, keyboard_);
     // As a PC starts: text mode 3, on the screen until graphics is on.
@@ -97,8 +99,22 @@ void Machine::out_now(uint16_t port, uint8_t value) {
 }
 
 uint8_t Machine::in_after_run(uint16_t port) {
-    uint8_t status;
-    if (port == port::lpt1_status && poll_after_byte(&status)) [[likely]] return status;
+    // A status read after a run (a stream's poll after its byte) is one call
+    // of the device's, unless a timer falls due by the read's end or the wire
+    // is logged. The run is open again before the call: nothing else here
+    // could see it, and the call is then the last thing done.
+    uint64_t t = clock_.now();
+    int count = held_.count();
+    uint64_t read_end = t + uint64_t(count + 1) * io_us_;
+    if (port != port::lpt1_status || !count || wire_ || clock_.next_due() <= read_end) [[unlikely]] return in_after_run_slow(port);
+    const uint8_t* run = held_.run();
+    clock_.advance_short_of_due(read_end - t);
+    // Quiet polls stay off: a run was open and is again.
+    held_.open_run(run_room());
+    return lpt_.write_data_run_then_status(run, count, t, io_us_);
+}
+
+uint8_t Machine::in_after_run_slow(uint16_t port) {
     bool streaming = close_run();
     uint8_t value = read_port(port);
     if (streaming) open_run();
@@ -106,6 +122,11 @@ uint8_t Machine::in_after_run(uint16_t port) {
 }
 
 [[gnu::always_inline]] inline void Machine::open_run() {
+    held_.open_run(run_room());
+    allow_quiet_polls(false);
+}
+
+[[gnu::always_inline]] inline int Machine::run_room() const {
     // The last write held is the one after which the next timer fires; a
     // timer already due fires after the first. Mostly the next timer is
     // farther off than a full run (with none armed, room is nearly 2^64):
@@ -117,8 +138,7 @@ uint8_t Machine::in_after_run(uint16_t port) {
         count = room / io_us_ + (room % io_us_ != 0);
         if (count < 1) count = 1;
     }
-    held_.open_run(int(count));
-    allow_quiet_polls(false);
+    return int(count);
 }
 
 void Machine::hand_over_full_run() {
@@ -137,20 +157,6 @@ bool Machine::close_run() {
     if (wire_)
         for (int i = 0; i < count; ++i) log_wire('W', port::lpt1_data, uint8_t(run[i]), t + uint64_t(i) * io_us_);
     clock_.advance(uint64_t(count) * io_us_);
-    return true;
-}
-
-inline bool Machine::poll_after_byte(uint8_t* status) {
-    constexpr int byte_writes = 18;
-    if (held_.count() != byte_writes || wire_) return false;
-    uint64_t t = clock_.now();
-    if (clock_.next_due() <= t + byte_writes * io_us_) return false;
-    if (!lpt_.sdi_byte_then_status(held_.run(), t, io_us_, status)) return false;
-    int count;
-    held_.close(&count);
-    // A timer due after the poll fires here, with the run closed.
-    clock_.advance((byte_writes + 1) * io_us_);
-    open_run();
     return true;
 }
 

@@ -154,16 +154,15 @@ private:
     // A run is valid only while nothing else moves the clock. A stream polls
     // once a byte and goes on writing: its run is opened again.
     [[gnu::noinline]] uint8_t in_after_run(uint16_t port);
-    // A stream's poll right after the eighteen writes of its byte, in one step
-    // of the board; false, with nothing done, unless no timer falls due before
-    // the poll and no wire log is written.
-    bool poll_after_byte(uint8_t* status);
+    [[gnu::noinline]] uint8_t in_after_run_slow(uint16_t port);
     void log_wire(char direction, uint16_t port, uint8_t value, uint64_t t);
     // Quiet keyboard polls only while no run is open; never with a wire log,
     // nor with the port path's shortcuts off, and none at the end of the run.
     void allow_quiet_polls(bool allow) { clock_.set_quiet_bound(allow && batching_ && !wire_ ? quiet_stop_ : 0); }
     // Opens a run of as many writes as end before the next timer.
     void open_run();
+    // How many writes the run opened now may hold.
+    int run_room() const;
     // Hands the open run's writes over and closes it; true if it held any.
     [[gnu::noinline]] bool close_run();
     static void sync_board(void* self, uint64_t now_us);

@@ -16,11 +16,6 @@ void ParallelPort::plug(LptDevice& device) {
     socket_.device = &device;
 }
 
-void ParallelPort::plug(vs1001::Board& board) {
-    plug(static_cast<LptDevice&>(board));
-    socket_.board = &board;
-}
-
 void ParallelPort::unplug() {
     if (socket_.device == &socket_.nothing) return;
     socket_.device->socket_ = nullptr;

@@ -4,7 +4,6 @@
 #include <stdint.h>
 #include "vpc/lpt_device.h"
 #include "vpc/pc_ports.h"
-#include "vpc/vs1001/board.h"
 
 namespace vpc {
 
@@ -18,50 +17,29 @@ public:
     // One device at a time: plugging one in unplugs the one before, and takes
     // it out of any other port.
     void plug(LptDevice& device);
-    void plug(vs1001::Board& board);
     void unplug();
 
-    // The board's handlers are called directly, the inline data write and the
-    // runs of held writes among them; other devices through the interface.
+    // A call a write or a read, or a call a run of data writes (a device that
+    // takes runs in one go keeps the virtual call off each write).
     void write_data(uint8_t value, uint64_t now_us) {
         data_ = value;
-        if (socket_.board) socket_.board->write_data(value, now_us);
-        else socket_.device->write_data(value, now_us);
+        socket_.device->write_data(value, now_us);
     }
-    // Data writes one after another, `step_us` apart.
     void write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
-        data_ = uint8_t(values[count - 1]);
-        if (socket_.board) {
-            socket_.board->write_data_run(values, count, now_us, step_us);
-        } else {
-            for (int i = 0; i < count; ++i)
-                socket_.device->write_data(uint8_t(values[i]), now_us + uint64_t(i) * step_us);
-        }
+        data_ = values[count - 1];
+        socket_.device->write_data_run(values, count, now_us, step_us);
     }
-    // The board's step for a stream's byte and its poll; false when there is
-    // no board or it did not take the writes as one byte.
-    bool sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
-        if (!socket_.board || !socket_.board->sdi_byte_then_status(writes, now_us, step_us, status)) return false;
-        data_ = uint8_t(writes[17]);
-        return true;
+    uint8_t write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
+        data_ = values[count - 1];
+        return socket_.device->write_data_run_then_status(values, count, now_us, step_us);
     }
     void write_control(uint8_t value, uint64_t now_us) {
         control_ = value;
-        if (socket_.board) socket_.board->write_control(value, now_us);
-        else socket_.device->write_control(value, now_us);
+        socket_.device->write_control(value, now_us);
     }
-    uint8_t read_status(uint64_t now_us) {
-        if (socket_.board) return socket_.board->read_status(now_us);
-        return socket_.device->read_status(now_us);
-    }
-    uint8_t read_data(uint64_t now_us) {
-        if (socket_.board) return socket_.board->read_data(data_, now_us);
-        return socket_.device->read_data(data_, now_us);
-    }
-    uint8_t read_control(uint64_t now_us) {
-        if (socket_.board) return socket_.board->read_control(control_, now_us);
-        return socket_.device->read_control(control_, now_us);
-    }
+    uint8_t read_status(uint64_t now_us) { return socket_.device->read_status(now_us); }
+    uint8_t read_data(uint64_t now_us) { return socket_.device->read_data(data_, now_us); }
+    uint8_t read_control(uint64_t now_us) { return socket_.device->read_control(control_, now_us); }
 
     // On the port bus: the three registers, the status lines read only.
     uint8_t read(uint16_t port, uint64_t now_us) {

@@ -183,6 +183,12 @@ bool write_palette_png(FILE* file, const uint8_t* pixels, int width, int height,
 
 }  // namespace
 
+bool Vga::write_png(FILE* file) const {
+    uint8_t colours[16][3];
+    palette(colours);
+    return write_palette_png(file, pixels(), width, height, colours);
+}
+
 bool Vga::write_png(const std::string& path) const {
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) return false;

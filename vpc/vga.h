@@ -6,6 +6,7 @@
 // it): pixels, console text and PNGs then come from the hardware, rendered
 // when read, not on each write.
 #pragma once
+#include <stdio.h>
 #include <stdint.h>
 #include <string>
 
@@ -67,6 +68,8 @@ public:
     void palette(uint8_t rgb[16][3]) const;
     // 640x480 palette PNG in palette()'s colours; false (and errno) on failure.
     bool write_png(const std::string& path) const;
+    // The same into an open stream, which stays open (unflushed errors stay in it).
+    bool write_png(FILE* file) const;
 
 private:
     struct Screen;  // the drawing surface and console target over pixels_ and cells_

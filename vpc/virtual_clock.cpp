@@ -102,6 +102,7 @@ void Clock::pace(void* self, uint64_t now_us) {
         if (!clock.realtime_ || clock.pace_due() != never) return;
     } else if (lead < -behind_limit_us) {
         // Too slow to keep up: carry on from here rather than rushing to catch up.
+        clock.behind_us_ += uint64_t(-lead);
         clock.wall_origin_ns_ = wall_ns();
         clock.virtual_origin_us_ = now_us;
     }

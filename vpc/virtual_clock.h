@@ -50,6 +50,9 @@ public:
         if (now_ >= next_) fire();
     }
 
+    // Moves on by `us`, which the caller knows ends before the next timer.
+    void advance_short_of_due(uint64_t us) { now_ += us; }
+
     // An access nothing watches (a browser's keyboard poll): the time moves
     // on by `us` unless a timer, or the owner's bound, falls due by then; if
     // one does, false and nothing done, and the access takes the full path.
@@ -77,6 +80,9 @@ public:
 
     // Realtime: virtual time is held back to the wall clock by sleeping.
     void set_realtime(bool on);
+    // Realtime: how far the run fell behind the wall clock in all, counting
+    // the lags too long to make up (a host too slow for the program).
+    uint64_t behind_us() const { return behind_us_; }
     // Realtime: pacing starts afresh from now; the lead virtual time had over
     // the wall clock is forgotten. Nothing when not realtime.
     void restart_pace();
@@ -123,6 +129,7 @@ private:
     // When the pacing timer fires next; never while it is disarmed or firing.
     uint64_t pace_due() const { return pace_timer_ ? slots_[pace_timer_.slot_].at : never; }
     int64_t wall_origin_ns_ = 0;
+    uint64_t behind_us_ = 0;
     uint64_t virtual_origin_us_ = 0;
     static void pace(void* self, uint64_t now_us);
 };

@@ -53,4 +53,6 @@ void gotoxy(int col, int row) {
     dos::console.gotoxy(col, row);
 }
 
+void note(const char*) {}
+
 }  // namespace pc

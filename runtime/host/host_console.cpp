@@ -1,4 +1,8 @@
 // Console text of the host run-time: formatted here, shown by the machine.
+#include <errno.h>
+#include <stdio.h>
+#include <set>
+#include <string>
 #include "runtime/format.h"
 #include "runtime/host/host.h"
 #include "runtime/pc.h"
@@ -23,5 +27,12 @@ int printf(const char* format, ...) {
 }
 
 void gotoxy(int col, int row) { host::machine().vga().gotoxy(col, row); }
+
+void note(const char* text) {
+    // The same remark again (a directory listed anew) says nothing new.
+    static std::set<std::string> told;
+    if (!told.insert(text).second) return;
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, text);
+}
 
 }  // namespace pc

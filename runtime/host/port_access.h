@@ -1,6 +1,6 @@
 // The host run-time's hot port accesses, inline in the programs' own code: a
 // stream byte is one string of eighteen data-port writes, and an idle browser
-// pass is one keyboard poll. Inline, a string's room is tested once.
+// pass is one keyboard poll.
 #pragma once
 #include <stdint.h>
 
@@ -18,7 +18,7 @@ extern const vpc::KeyboardPoll* keyboard_poll;
 void out_now(uint16_t port, uint8_t value);
 void outs_now(uint16_t port, const uint8_t* values, uint16_t count);
 // A string stored where the held run has no room left after it; out of line,
-// so that a string's fast path saves no registers for it.
+// to keep the fast path small.
 [[gnu::noinline]] void outs_ended_run(uint16_t port, uint16_t count);
 uint8_t in_now(uint16_t port);
 }  // namespace host
@@ -29,9 +29,8 @@ inline void outportb(uint16_t port, uint8_t value) {
 }
 
 // A stream byte's writes in one go: stored where they are held, a write at a
-// time, then one test for room in the held run. Stored before the test, each
-// level is stored as it is made, with nothing to keep across a branch; a load
-// of one write then takes its value straight from its store.
+// time, then one test for room in the held run (stored first, no level waits
+// across a branch).
 inline void outportsb(uint16_t port, const uint8_t* values, uint16_t count) {
     if (port != vpc::port::lpt1_data || count > vpc::HeldWrites::string_max) [[unlikely]] {
         host::outs_now(port, values, count);

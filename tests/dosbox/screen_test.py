@@ -9,9 +9,14 @@ port, and its screenshots are the expected screens: each DOSBox capture must
 equal them pixel for pixel by colour. A mismatch leaves both screens and an
 image of the differences in the output directory.
 
-Keys in DOSBox are timed by the wall clock, not by the emulation, so each
-checkpoint captures until the screen matches or a time limit passes; keys
-are spaced well beyond the player's key pacing (49001 loop passes)."""
+Keys in DOSBox are timed by the wall clock, not by the emulation, so the
+test waits for what the screen shows: the host takes its screen after every
+key too, and after each key DOSBox's window (read from its X server, in
+milliseconds) must come to show that key's screen before the next key goes,
+a little over the player's key pacing (49001 loop passes) later. A key typed
+while the pacing still ran is lost: the screen stays as it was, and the key
+is typed again. Each named screen is also checked on DOSBox's own capture.
+Every test has its own display, so the tests run side by side."""
 
 import argparse
 import os
@@ -25,6 +30,7 @@ sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive_tree  # noqa: E402
 import png_indices  # noqa: E402
+import x_screen  # noqa: E402
 from dosbox_harness import DosBox, DosBoxError  # noqa: E402
 
 # A scenario is a list of steps: a key name (the host's key-script names),
@@ -60,18 +66,39 @@ HOST_KEY_GAP = "300ms"
 HOST_SETTLE = "1s"
 HOST_PLAY = "10s"
 
-KEY_GAP_S = 0.5         # between keys in DOSBox, wall clock
-KEY_HOLD_S = 0.03       # as the host's tap holds a key
+KEY_HOLD_S = 0.03        # as the host's tap holds a key
+# After a key's screen shows, for the player's key pacing to run out: about
+# 50 ms of an unloaded emulation. Doubled, up to PACING_MAX_S, for each key
+# that went unseen, as a loaded machine slows the emulation.
+PACING_S = 0.15
+PACING_MAX_S = 0.6
+UNSEEN_S = 1.5           # a key whose screen stays as it was this long went unseen
 CHECKPOINT_LIMIT_S = 60  # for a screen to come right
+
+
+def key_screens(steps):
+    """For each step, the name of the host screen it is waited for with:
+    a key's own, or the named screen that follows it."""
+    names = []
+    for i, step in enumerate(steps):
+        if isinstance(step, tuple):
+            names.append(step[1])
+        elif i + 1 < len(steps) and isinstance(steps[i + 1], tuple):
+            names.append(steps[i + 1][1])
+        else:
+            names.append("key%02d" % i)
+    return names
 
 
 def host_script(steps, out_dir):
     words = [HOST_SETTLE, "shot:" + os.path.join(out_dir, "start.expected.png")]
-    for step in steps:
+    for i, (step, name) in enumerate(zip(steps, key_screens(steps))):
         if isinstance(step, tuple):
-            words += [HOST_PLAY, "shot:" + os.path.join(out_dir, step[1] + ".expected.png")]
+            words += [HOST_PLAY, "shot:" + os.path.join(out_dir, name + ".expected.png")]
         else:
             words += [step, HOST_KEY_GAP]
+            if name == "key%02d" % i:
+                words += ["shot:" + os.path.join(out_dir, name + ".expected.png")]
     return " ".join(words)
 
 
@@ -85,12 +112,16 @@ def run_host(kuvo, drive_d, steps, out_dir):
 
 
 class Display:
-    """A private X display: Xvfb picks a free number and tells it."""
+    """A private X display: Xvfb picks a free number and tells it, so tests
+    side by side, in this build or another, never meet on one. It does not
+    reset when its last client leaves: DOSBox connecting while it reset
+    (after the check below) would find no display."""
 
     def __init__(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "800x600x24",
+             "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
@@ -131,6 +162,35 @@ class Window:
                 raise DosBoxError("no DOSBox window; log:\n%s" % box.read_log())
             time.sleep(0.2)
         self.xdotool("windowfocus", "--sync", self.id)
+        self.viewer = x_screen.Viewer(display.name)
+
+    def close(self):
+        self.viewer.close()
+
+    def look(self):
+        return self.viewer.look(int(self.id))
+
+    def wait_for(self, expected, limit_s, unseen=None):
+        """Waits until the window shows `expected` (colour planes); calls
+        `unseen` whenever it has shown the same for UNSEEN_S. The last look
+        when the limit passes first, else None."""
+        deadline = time.monotonic() + limit_s
+        last, since = None, time.monotonic()
+        while True:
+            look = self.look()
+            if look and look.shows(expected):
+                return None
+            now = time.monotonic()
+            if look and last and look.data == last.data:
+                if unseen and now - since > UNSEEN_S:
+                    unseen()
+                    since = now
+            else:
+                since = now
+            last = look
+            if now > deadline:
+                return look
+            time.sleep(0.02)
 
     def xdotool(self, *args, check=True):
         result = subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
@@ -171,28 +231,60 @@ class Window:
         raise DosBoxError("DOSBox made no capture; log:\n%s" % self.box.read_log())
 
 
+def failure(name, expected, actual, out_dir):
+    """What differs, with the difference image written beside the screens."""
+    if actual is None or (actual.width, actual.height) != (expected.width, expected.height):
+        got = "nothing" if actual is None else "%dx%d" % (actual.width, actual.height)
+        return "%s: the screen is %s, expected %dx%d" % (name, got, expected.width, expected.height)
+    diff = png_indices.differences(expected, actual)
+    png_indices.write_diff(os.path.join(out_dir, name + ".diff.png"), expected, actual)
+    xs = [x for x, _ in diff]
+    ys = [y for _, y in diff]
+    return "%s: %d pixels differ within (%d,%d)-(%d,%d); see %s" % (
+        name, len(diff), min(xs), min(ys), max(xs), max(ys), os.path.join(out_dir, name + ".diff.png"))
+
+
+def expected_screen(out_dir, name):
+    return png_indices.read(os.path.join(out_dir, name + ".expected.png"))
+
+
+def press(window, key, before, after):
+    """Taps `key` and waits for the screen `after` (screens as colour
+    planes); a tap the pacing swallowed leaves `before` and is tapped again.
+    The last look if `after` never came (else None), and the taps repeated."""
+    window.tap(key)
+    if after == before:  # nothing to wait for: give the key the pacing's time
+        time.sleep(PACING_MAX_S)
+        return None, 0
+    taps = []
+
+    def again():
+        look = window.look()
+        if look and look.shows(before):
+            taps.append(key)
+            window.tap(key)
+    missed = window.wait_for(after, CHECKPOINT_LIMIT_S, again)
+    if taps:
+        print("%s tapped %d more time(s): the first went unseen" % (key, len(taps)))
+    return missed, len(taps)
+
+
 def checkpoint(window, name, out_dir):
-    expected_path = os.path.join(out_dir, name + ".expected.png")
-    expected = png_indices.read(expected_path)
+    """The named screen, on DOSBox's own capture once the window shows it."""
+    expected = expected_screen(out_dir, name)
+    missed = window.wait_for(x_screen.planes(expected), CHECKPOINT_LIMIT_S)
+    if missed is not None:
+        return failure(name, expected, missed.screen(), out_dir)
     deadline = time.monotonic() + CHECKPOINT_LIMIT_S
     while True:
         path = window.capture()
         actual = png_indices.read(path)
-        diff = png_indices.differences(expected, actual)
-        if diff == []:
+        if png_indices.differences(expected, actual) == []:
             os.remove(path)
             return None
         if time.monotonic() > deadline:
             shutil.copy(path, os.path.join(out_dir, name + ".dosbox.png"))
-            if diff is None:
-                return "%s: capture is %dx%d, expected %dx%d" % (
-                    name, actual.width, actual.height, expected.width, expected.height)
-            png_indices.write_diff(os.path.join(out_dir, name + ".diff.png"), expected, actual)
-            xs = [x for x, _ in diff]
-            ys = [y for _, y in diff]
-            return "%s: %d pixels differ within (%d,%d)-(%d,%d); see %s" % (
-                name, len(diff), min(xs), min(ys), max(xs), max(ys),
-                os.path.join(out_dir, name + ".diff.png"))
+            return failure(name, expected, actual, out_dir)
         os.remove(path)
         time.sleep(0.5)
 
@@ -224,15 +316,27 @@ def run_scenario(args, name):
                 problem = checkpoint(window, "start", out_dir)
                 if problem:
                     failures.append(problem)
-                for step in steps:
+                before = x_screen.planes(expected_screen(out_dir, "start"))
+                pacing = PACING_S
+                for step, screen in zip(steps, key_screens(steps)):
+                    if problem:
+                        break  # later screens follow from this one
                     if isinstance(step, tuple):
-                        problem = checkpoint(window, step[1], out_dir)
-                        if problem:
-                            failures.append(problem)
-                            break  # later screens follow from this one
+                        problem = checkpoint(window, screen, out_dir)
                     else:
-                        time.sleep(KEY_GAP_S)
-                        window.tap(step)
+                        time.sleep(pacing)
+                        expected = expected_screen(out_dir, screen)
+                        after = x_screen.planes(expected)
+                        missed, repeated = press(window, step, before, after)
+                        if repeated:
+                            pacing = min(pacing * 2, PACING_MAX_S)
+                        if missed is not None:
+                            problem = failure("%s (after %s)" % (screen, step), expected,
+                                              missed.screen(), out_dir)
+                        before = after
+                    if problem:
+                        failures.append(problem)
+                window.close()
                 # The player never ends by itself.
                 if box.process.poll() is not None:
                     failures.append("DOSBox ended during the run; log:\n" + box.read_log())
@@ -243,8 +347,8 @@ def run_scenario(args, name):
             box.check_log()
         if failures:
             raise DosBoxError("\n".join(failures))
-        print("%s: %d screens equal the host's" % (
-            name, 1 + sum(1 for s in steps if isinstance(s, tuple))))
+        print("%s: %d screens equal the host's, %d of them on DOSBox's capture" % (
+            name, 1 + len(set(key_screens(steps))), 1 + sum(1 for s in steps if isinstance(s, tuple))))
     finally:
         if display:
             display.close()

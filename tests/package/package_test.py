@@ -28,6 +28,9 @@ class Failure(AssertionError):
     pass
 
 
+SKIPPED = 77  # the status ctest reports as a skipped test
+
+
 def run(args, **kw):
     return subprocess.run(args, capture_output=True, text=True, timeout=120, **kw)
 
@@ -53,13 +56,14 @@ def check_layout(root, args):
     for program in PROGRAMS:
         path = os.path.join(root, "bin", program)
         check(os.access(path, os.X_OK), "%s is not installed or not executable" % path)
-        man = os.path.join(root, "share/man/man1", program + ".1.gz")
-        check(os.path.isfile(man), "no man page %s" % man)
-        with gzip.open(man, "rt", encoding="utf-8") as f:
-            see_also = f.read().partition('.SH "SEE ALSO"')[2]
-        named = sorted(p for p in PROGRAMS if ".BR %s (1)" % p in see_also)
-        check(named == sorted(p for p in PROGRAMS if p != program),
-              "%s's SEE ALSO names %s" % (program, named))
+        if args.man:
+            man = os.path.join(root, "share/man/man1", program + ".1.gz")
+            check(os.path.isfile(man), "no man page %s" % man)
+            with gzip.open(man, "rt", encoding="utf-8") as f:
+                see_also = f.read().partition('.SH "SEE ALSO"')[2]
+            named = sorted(p for p in PROGRAMS if ".BR %s (1)" % p in see_also)
+            check(named == sorted(p for p in PROGRAMS if p != program),
+                  "%s's SEE ALSO names %s" % (program, named))
     dos = os.path.join(root, "share/kuvo/dos")
     if args.dos:
         check(sorted(os.listdir(dos)) == sorted(DOS_PROGRAMS),
@@ -96,7 +100,13 @@ def check_runs(root, cwd, dos=False):
               "dosrun REGPEEK.COM from %s: status %d, %r %r" % (root, peek.returncode, peek.stdout, peek.stderr))
 
 
+def say_what_is_not_checked(args, case):
+    if not args.man:
+        print("%s: the build makes no man pages (KUVO_MAN=OFF): they are not checked" % case)
+
+
 def case_install(args, work):
+    say_what_is_not_checked(args, "install")
     prefix = os.path.join(work, "prefix")
     result = run([args.cmake, "--install", args.build, "--prefix", prefix])
     check(result.returncode == 0, "cmake --install failed:\n%s%s" % (result.stdout, result.stderr))
@@ -120,8 +130,9 @@ def case_install(args, work):
 def case_deb(args, work):
     for tool in ("dpkg-deb", "dpkg-shlibdeps"):
         if not shutil.which(tool):
-            print("%s missing: the package is not checked" % tool)
-            return
+            print("%s missing: the package cannot be checked" % tool)
+            return SKIPPED
+    say_what_is_not_checked(args, "deb")
     result = run([args.cpack, "-G", "DEB", "--config", os.path.join(args.build, "CPackConfig.cmake"),
                   "-B", os.path.join(work, "out")])
     check(result.returncode == 0, "cpack failed:\n%s%s" % (result.stdout, result.stderr))
@@ -133,6 +144,8 @@ def case_deb(args, work):
         # As Debian checks its own packages; informational tags may stay.
         lint = run(["lintian", "--pedantic", deb])
         complaints = [l for l in lint.stdout.splitlines() if l[:2] in ("E:", "W:")]
+        if not args.man:  # said above: the build makes none
+            complaints = [l for l in complaints if "no-manual-page" not in l and "binary-without-manpage" not in l]
         check(lint.returncode in (0, 1) and not complaints,
               "lintian (status %d):\n%s\n%s" % (lint.returncode, "\n".join(complaints), lint.stderr))
     else:
@@ -159,18 +172,18 @@ def main():
     parser.add_argument("--cmake", default="cmake")
     parser.add_argument("--cpack", default="cpack")
     parser.add_argument("--dos", action="store_true", help="the build makes the DOS programs")
+    parser.add_argument("--man", action="store_true", help="the build makes the man pages")
     parser.add_argument("--version", required=True, help="the package's version")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="kuvo-package-")
     try:
-        CASES[args.case](args, work)
+        return CASES[args.case](args, work) or 0
     except Failure as e:
         print("FAIL: %s" % e, file=sys.stderr)
         return 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    return 0
 
 
 if __name__ == "__main__":

@@ -1,13 +1,20 @@
 #include "support/files.h"
 
-#include <fstream>
-#include <iterator>
+#include <stdio.h>
 
 namespace support {
 
 std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In blocks: a stream iterator's byte at a time takes seconds over a
+    // wire log in the unoptimised sanitizer build.
+    std::string out;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) return out;
+    char block[1 << 16];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, file)) > 0) out.append(block, n);
+    fclose(file);
+    return out;
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "app/key_script.h"
+#include "app/keys/key_script.h"
 #include "player/kuvo.h"
 #include "player/playback.h"
 #include "runtime/host/host.h"

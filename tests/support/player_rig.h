@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/key_script_runner.h"
+#include "app/keys/key_script_runner.h"
 #include "player/state.h"
 #include "support/attached_machine.h"
 #include "support/audio.h"

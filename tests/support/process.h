@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
+#include "app/run/run.h"
 #include "support/temp_dir.h"
 
 namespace support {

@@ -44,6 +44,5 @@ void TempDir::link(const std::string& relative, const std::string& target) const
 
 void TempDir::remove(const std::string& relative) const { fs::remove_all(path(relative)); }
 
-bool running_as_root() { return geteuid() == 0; }
 
 }  // namespace support

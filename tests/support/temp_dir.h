@@ -24,7 +24,4 @@ private:
     std::string root_;
 };
 
-// Permission tests skip as root: it reads files without permissions.
-bool running_as_root();
-
 }  // namespace support

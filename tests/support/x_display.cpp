@@ -39,12 +39,15 @@ XServer::XServer() {
     }
 }
 
-XServer::~XServer() {
+XServer::~XServer() { stop(); }
+
+void XServer::stop() {
     // Asked to go, the server takes its socket and lock file with it; killed,
     // it would leave them for the next server of that number to trip over.
     if (!server_) return;
     server_->signal(SIGTERM);
     server_->wait(5);
+    server_.reset();
 }
 
 std::string XServer::xdotool(const std::string& args) const {

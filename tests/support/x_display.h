@@ -29,6 +29,9 @@ public:
 
     // Empty when no server could be started.
     const std::string& display() const { return display_; }
+    // Ends the server now, as a session that closes does.
+    void stop();
+
     // "DISPLAY=:N", for a program started on it.
     std::string env() const { return "DISPLAY=" + display_; }
 

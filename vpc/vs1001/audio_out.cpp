@@ -11,11 +11,17 @@ namespace vpc::vs1001 {
 
 void AudioOut::frame(const int16_t* samples, size_t have, size_t count) {
     count = std::min(count, queue_size - queue_count_);
-    for (size_t i = 0; i < count; ++i) {
-        size_t at = (queue_head_ + queue_count_ + i) & (queue_size - 1);
-        bool there = i < have;
-        queue_[2 * at] = there ? samples[2 * i] : 0;
-        queue_[2 * at + 1] = there ? samples[2 * i + 1] : 0;
+    have = std::min(have, count);
+    // In at most two pieces on each side of the ring's end, the samples, then
+    // the zeros that stand for the ones the decoder did not give.
+    size_t done = 0;
+    while (done < count) {
+        size_t at = (queue_head_ + queue_count_ + done) & (queue_size - 1);
+        size_t piece = std::min(count - done, queue_size - at);
+        size_t copied = done < have ? std::min(piece, have - done) : 0;
+        if (copied) memcpy(queue_ + 2 * at, samples + 2 * done, copied * 2 * sizeof(int16_t));
+        memset(queue_ + 2 * (at + copied), 0, (piece - copied) * 2 * sizeof(int16_t));
+        done += piece;
     }
     queue_count_ += count;
 }

@@ -101,6 +101,8 @@ void AudioPath::design() {
 }
 
 void AudioPath::process(int16_t* frames, size_t count) {
+    // Full volume on both sides, no enhancer, no inversion: every sample stays.
+    if (!enhancer_ && !differential_ && gain_left_ == unity && gain_right_ == unity) return;
     for (size_t i = 0; i < count; ++i) {
         int16_t* s = frames + 2 * i;
         if (enhancer_) {

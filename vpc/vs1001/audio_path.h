@@ -28,6 +28,8 @@ private:
     };
     void design();
 
+    static constexpr int32_t unity = 32768;  // Q15 gain of volume step 0
+
     bool enhancer_ = false;
     bool differential_ = false;
     int32_t gain_left_;   // Q15

@@ -1,15 +1,14 @@
 #include "vpc/vs1001/board.h"
 
 #include <stdio.h>
-#include <string.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "vpc/vs1001/board_log.h"
 #include "vpc/vs1001/decode_timeline.h"
 #include "vpc/vs1001/registers.h"
+#include "vpc/vs1001/sci_receiver.h"
 #include "vpc/vs1001/sine_tone.h"
+#include "vpc/vs1001/transfer_history.h"
+#include "vpc/vs1001/vcd_signals.h"
 #include "vpc/vs1001/vcd_writer.h"
 
 namespace vpc::vs1001 {
@@ -19,33 +18,15 @@ constexpr uint16_t warm_clockf = 0x9BF7;  // 7159 x 2 kHz, the board's crystal, 
 
 char level(bool high) { return high ? '1' : '0'; }
 
-constexpr bool little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
-#if defined(__SSE2__)
-struct ReversedBits {
-    uint8_t of[256];
-    constexpr ReversedBits() : of{} {
-        for (int i = 0; i < 256; ++i)
-            for (int bit = 0; bit < 8; ++bit)
-                if (i & (1 << bit)) of[i] = uint8_t(of[i] | (0x80 >> bit));
-    }
-    uint8_t operator[](unsigned i) const { return of[i]; }
-};
-constexpr ReversedBits bits_reversed;
-#endif
-
 }  // namespace
 
 struct Board::Impl {
-    enum class Sci : uint8_t { idle, command, write_data, read_out, ignore };
-
     Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* receiver);
 
     void write_data(uint8_t prev, uint8_t value, uint64_t now);
     void write_control(uint8_t value, uint64_t now);
-    uint8_t status() const {
-        return uint8_t((dreq() ? status_dreq : 0) | (so_driven && so ? 0 : status_so));
-    }
+    uint8_t status() const { return uint8_t((dreq() ? status_dreq : 0) | so_bit()); }
+    uint8_t so_bit() const { return sci.so_driven() && sci.so() ? 0 : status_so; }
 
     bool dreq() const { return !in_reset && (timeline.sine() || timeline.fifo_free() >= 32); }
     void catch_up(uint64_t now) {
@@ -71,6 +52,8 @@ struct Board::Impl {
         accept(byte, now);
     }
     void sdi_byte_watched(uint8_t byte, uint64_t now);
+    // A stream's bytes, with no SDI dump and no sine test, once a frame was found.
+    bool stream_quiet() const { return !out.sdi_dump && !timeline.sine() && !timeline.hunting(); }
     [[gnu::always_inline]] void accept(uint8_t byte, uint64_t now) {
         if (!timeline.push(byte, now)) [[unlikely]] {
             ++lost;
@@ -84,9 +67,8 @@ struct Board::Impl {
     void power_on_registers(bool warm, uint64_t now);
     void receivers_idle();
 
-    void vcd_port(uint8_t value, uint64_t now);
     void vcd_so(uint64_t now) {
-        if (vcd) vcd->set(SO, so_driven ? level(so) : 'z', now);
+        if (vcd) vcd->set(SO, sci.so_driven() ? level(sci.so()) : 'z', now);
     }
     void vcd_dreq(uint64_t now) {
         if (vcd) vcd->set(DREQ, level(dreq()), now);
@@ -102,43 +84,19 @@ struct Board::Impl {
     bool finished = false;
     uint64_t lost = 0;
 
-    Sci sci = Sci::idle;
-    int sci_bits = 0;
-    uint32_t sci_shift = 0;
-    uint16_t sci_out = 0;
-    int sci_out_bits = 0;
-    bool so = false;
-    bool so_driven = false;
+    SciReceiver sci;
+    TransferHistory transfers;
 
     SdiReceiver& sdi;  // the Board's, decoded inline on the fast path
     uint64_t last8 = 0;  // the last eight bytes taken in, for the sine test
-
-    // The last SCI transfers, for an instrument to show; written on the SCI
-    // path only, which is slow anyway.
-    void note_transfer(bool write, int address, uint16_t value, uint64_t now) {
-        ++transfer_count;
-        if (runs) {
-            SciTransfer& last = transfers[(runs - 1) % BoardStatus::history];
-            if (last.write == write && last.address == address && last.value == value) {
-                last.at_us = now;
-                if (last.repeats < UINT32_MAX) ++last.repeats;
-                return;
-            }
-        }
-        transfers[runs % BoardStatus::history] = SciTransfer{now, write, uint8_t(address), value, 1};
-        ++runs;
-    }
-    SciTransfer transfers[BoardStatus::history];
-    uint64_t transfer_count = 0;
-    uint64_t runs = 0;  // entries ever written to `transfers`
 };
 
 Board::Impl::Impl(bool cold, const BoardOutputs& outputs, SdiReceiver* receiver)
-    : out(outputs), log(outputs.log), timeline(outputs.audio, &log, outputs.decode_inline), in_reset(cold), sdi(*receiver) {
+    : out(outputs), log(outputs.log), timeline(outputs.audio, &log, outputs.decode_inline, outputs.flat_out), in_reset(cold), sdi(*receiver) {
     power_on_registers(!cold, 0);
     if (outputs.vcd) {
-        // Port 0 at power-on: every line the port drives is high on the chip side.
-        char initial[vcd_line_count] = {level(!cold), '1', '1', '1', 'z', '1', '1', '1', level(!cold)};
+        char initial[vcd_line_count];
+        vcd_power_on(cold, initial);
         vcd = std::make_unique<VcdWriter>(outputs.vcd, initial);
     }
     if (cold) log.event(0, "hwreset");
@@ -153,8 +111,7 @@ void Board::Impl::power_on_registers(bool warm, uint64_t now) {
 }
 
 void Board::Impl::receivers_idle() {
-    sci = Sci::idle;
-    so_driven = false;
+    sci.idle();
     sdi.idle();
 }
 
@@ -162,7 +119,7 @@ void Board::Impl::write_data(uint8_t prev, uint8_t value, uint64_t now) {
     catch_up_if_due(now);
     uint8_t changed = prev ^ value;
     if (!changed) return;
-    if (vcd) vcd_port(value, now);
+    if (vcd) vcd_port(*vcd, value, now);
     if (in_reset) return;
     if (changed & (sci_data | sci_clock | sci_select)) sci_lines(prev, value, now);
     uint8_t byte;
@@ -170,48 +127,11 @@ void Board::Impl::write_data(uint8_t prev, uint8_t value, uint64_t now) {
 }
 
 void Board::Impl::sci_lines(uint8_t prev, uint8_t value, uint64_t now) {
-    bool selected = value & sci_select;
-    if (selected && !(prev & sci_select)) {
-        sci = Sci::command;
-        sci_bits = 0;
-        sci_shift = 0;
-    } else if (!selected) {
-        if (prev & sci_select) {
-            // A write cut short here is dropped: it never reached its 32nd bit.
-            sci = Sci::idle;
-            so_driven = false;
-            vcd_so(now);
-        }
-        return;
-    }
-    bool falling = (prev & sci_clock) && !(value & sci_clock);
-    bool rising = !(prev & sci_clock) && (value & sci_clock);
-    if (falling && (sci == Sci::command || sci == Sci::write_data)) {
-        sci_shift = (sci_shift << 1) | ((value & sci_data) ? 0u : 1u);
-        ++sci_bits;
-        if (sci_bits == 16) {
-            int instruction = int(sci_shift >> 8);
-            int address = int(sci_shift & 0xFF);
-            if (instruction == sci_write) {
-                sci = Sci::write_data;
-            } else if (instruction == sci_read) {
-                sci_out = read_register(address, now);
-                sci_out_bits = 0;
-                sci = Sci::read_out;
-            } else {
-                sci = Sci::ignore;
-            }
-        } else if (sci_bits == 32) {
-            write_register(int((sci_shift >> 16) & 0xFF), uint16_t(sci_shift), now);
-            sci = Sci::ignore;
-        }
-    }
-    // The chip shifts the next bit out on its clock's falling edge: the port's 0→1.
-    if (rising && sci == Sci::read_out) {
-        so_driven = sci_out_bits < 16;
-        if (so_driven) so = (sci_out >> (15 - sci_out_bits)) & 1;
-        ++sci_out_bits;
-        vcd_so(now);
+    switch (sci.take(prev, value)) {
+    case SciReceiver::Event::none: break;
+    case SciReceiver::Event::read: sci.answer(read_register(sci.address(), now)); break;
+    case SciReceiver::Event::write: write_register(sci.address(), sci.value(), now); break;
+    case SciReceiver::Event::so_moved: vcd_so(now); break;
     }
 }
 
@@ -246,7 +166,7 @@ uint16_t Board::Impl::read_register(int address, uint64_t now) {
     catch_up(now);
     uint16_t value = 0;
     if (address < reg_count) value = address == reg_decode_time ? timeline.decode_time() : regs[address];
-    note_transfer(false, address, value, now);
+    transfers.note(false, address, value, now);
     if (log.on()) {
         char fields[32];
         snprintf(fields, sizeof fields, "%d %04x", address, unsigned(value));
@@ -257,7 +177,7 @@ uint16_t Board::Impl::read_register(int address, uint64_t now) {
 
 void Board::Impl::write_register(int address, uint16_t value, uint64_t now) {
     catch_up(now);
-    note_transfer(true, address, value, now);
+    transfers.note(true, address, value, now);
     if (log.on()) {
         char fields[32];
         snprintf(fields, sizeof fields, "%d %04x", address, unsigned(value));
@@ -315,15 +235,6 @@ void Board::Impl::write_control(uint8_t value, uint64_t now) {
     }
 }
 
-void Board::Impl::vcd_port(uint8_t value, uint64_t now) {
-    vcd->set(XCS, level(!(value & sci_select)), now);
-    vcd->set(SCK, level(!(value & sci_clock)), now);
-    vcd->set(SI, level(!(value & sci_data)), now);
-    vcd->set(DCLK, level(!(value & sdi_clock)), now);
-    vcd->set(SDATA, level(!(value & sdi_data)), now);
-    vcd->set(BSYNC, level(!(value & sdi_marker)), now);
-}
-
 Board::Board(bool cold, const BoardOutputs& outputs) : impl_(std::make_unique<Impl>(cold, outputs, &sdi_)) {
     update_quiet();
 }
@@ -332,39 +243,6 @@ Board::~Board() = default;
 void Board::update_quiet() { quiet_ = !impl_->in_reset && !impl_->vcd; }
 
 void Board::write_data_slow(uint8_t prev, uint8_t value, uint64_t now_us) { impl_->write_data(prev, value, now_us); }
-
-// The link's eighteen writes of one byte, MSB first: per bit a clock pair
-// (clock high, then low, SDI data complemented, SCI lines low), then the marker
-// pair with the last bit's data line. *byte is what they carry.
-[[gnu::always_inline]] inline bool Board::sdi_byte_writes(const uint8_t* v, uint8_t* byte) {
-    // The marker pair repeats the last bit's data line.
-    unsigned last = v[15];
-    uint16_t marker;
-    memcpy(&marker, v + 16, 2);
-    unsigned bad = marker ^ (((last | sdi_clock | sdi_marker) << (little_endian ? 0 : 8)) |
-                             ((last | sdi_marker) << (little_endian ? 8 : 0)));
-#if defined(__SSE2__)
-    // The eight (clocked, low) pairs in one vector, a pair to a 16-bit lane:
-    // with the clock taken out, a pair is right when its lane is 0 or both of
-    // its bytes are the data line alone.
-    __m128i lanes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)), _mm_set1_epi16(sdi_clock));
-    __m128i high = _mm_cmpeq_epi16(lanes, _mm_set1_epi16(sdi_data * 0x101));
-    __m128i right = _mm_or_si128(high, _mm_cmpeq_epi16(lanes, _mm_setzero_si128()));
-    if (_mm_movemask_epi8(right) != 0xFFFF) return false;
-    // A lane per bit sent, its data line high for a 0: narrowed to a byte a
-    // lane, bit i of the mask is bit i sent, inverted.
-    unsigned zeros = bits_reversed[unsigned(_mm_movemask_epi8(_mm_packs_epi16(high, high))) & 0xFF];
-#else
-    unsigned zeros = 0;  // data lines high, the bits that are 0
-    for (int i = 0; i < 8; ++i) {
-        unsigned clocked = v[2 * i], low = v[2 * i + 1];
-        bad |= (low & ~unsigned(sdi_data)) | (clocked ^ (low | sdi_clock));
-        zeros = (zeros << 1) | (low >> 3);
-    }
-#endif
-    *byte = uint8_t(~zeros);
-    return bad == 0;
-}
 
 // As write by write: the first falling clock starts the byte (the receiver
 // is armed), the eighth (write 15) completes it, and the marker pair leaves
@@ -379,57 +257,74 @@ void Board::after_bytes(uint8_t byte, uint8_t last_write) {
     port_ = last_write;
 }
 
-int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us) {
-    if (!bytes_whole()) return 0;
-    Impl& impl = *impl_;
-    uint8_t byte = 0;
+// The one loop that takes bytes whole: `take(byte, at)` for each, `at` the
+// time of its write 15, until the writes are not a byte or take says to stop
+// (false) after the one it took. A run's bytes, the sine test's and a poll's
+// one byte differ only in what they do with a byte.
+template <class Take>
+[[gnu::always_inline]] inline int Board::take_bytes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us,
+                                                    Take take) {
     const uint8_t* next = writes;
     const uint8_t* end = writes + count;
-    if (impl.timeline.sine() && !impl.out.sdi_dump) {
-        // The sine test, with no SDI dump: a byte only counts and moves the
-        // exit window on, which stays in registers until the exit or the end.
-        uint64_t last8 = impl.last8;
-        uint64_t taken = 0;
-        uint64_t exit_at = 0;  // when the exit pattern was complete, if it was
-        bool exit = false;
-        while (end - next >= 18 && sdi_byte_writes(next, &byte)) {
-            uint64_t at = now_us + 15 * step_us;
-            if (at >= impl.timeline.next_event()) [[unlikely]] {
-                // What it logs comes after the bytes so far.
-                impl.log.bytes_taken(taken);
-                taken = 0;
-                impl.catch_up(at);
-            }
-            last8 = last8 << 8 | byte;
-            ++taken;
-            next += 18;
-            now_us += 18 * step_us;
-            if (last8 == sine_exit_pattern) [[unlikely]] {
-                exit = true;
-                exit_at = at;
-                break;
-            }
-        }
-        impl.last8 = last8;
-        impl.log.bytes_taken(taken);
-        if (exit) impl.sdi_byte_watched(byte, exit_at);
-    }
-    while (end - next >= 18 && sdi_byte_writes(next, &byte)) {
-        uint64_t at = now_us + 15 * step_us;
-        impl.catch_up_if_due(at);
-        impl.sdi_byte(byte, at);
-        next += 18;
-        now_us += 18 * step_us;
+    uint8_t byte = 0;
+    while (end - next >= sdi_wire::writes && sdi_wire::byte_of(next, &byte)) {
+        next += sdi_wire::writes;
+        bool more = take(byte, now_us + sdi_wire::byte_done * step_us);
+        now_us += sdi_wire::writes * step_us;
+        if (!more) break;
     }
     if (next == writes) return 0;
     after_bytes(byte, next[-1]);
     return int(next - writes);
 }
 
+int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us) {
+    if (!bytes_whole()) return 0;
+    Impl& impl = *impl_;
+    int taken = 0;
+    if (impl.timeline.sine() && !impl.out.sdi_dump) {
+        // The sine test, with no SDI dump: a byte only counts and moves the
+        // exit window on, which stays in registers until the exit or the end.
+        uint64_t last8 = impl.last8;
+        uint64_t counted = 0;
+        bool exit = false;
+        uint64_t exit_at = 0;  // when the exit pattern was complete, if it was
+        uint8_t exit_byte = 0;
+        taken = take_bytes(writes, count, now_us, step_us, [&](uint8_t byte, uint64_t at) {
+            if (at >= impl.timeline.next_event()) [[unlikely]] {
+                // What it logs comes after the bytes so far.
+                impl.log.bytes_taken(counted);
+                counted = 0;
+                impl.catch_up(at);
+            }
+            last8 = last8 << 8 | byte;
+            ++counted;
+            if (last8 != sine_exit_pattern) [[likely]] return true;
+            exit = true;
+            exit_at = at;
+            exit_byte = byte;
+            return false;
+        });
+        impl.last8 = last8;
+        impl.log.bytes_taken(counted);
+        if (exit) impl.sdi_byte_watched(exit_byte, exit_at);
+        if (taken) {
+            writes += taken;
+            count -= taken;
+            now_us += uint64_t(taken) * step_us;
+        }
+    }
+    return taken + take_bytes(writes, count, now_us, step_us, [&](uint8_t byte, uint64_t at) {
+               impl.catch_up_if_due(at);
+               impl.sdi_byte(byte, at);
+               return true;
+           });
+}
+
 void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
     int i = 0;
     while (i < count) {
-        if (count - i >= 18) {
+        if (count - i >= sdi_wire::writes) {
             int taken = take_byte_writes(values + i, count - i, now_us, step_us);
             if (taken) {
                 i += taken;
@@ -444,16 +339,45 @@ void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, ui
 }
 
 bool Board::sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
-    uint8_t byte;
-    if (!bytes_whole() || !sdi_byte_writes(writes, &byte)) return false;
-    uint64_t at = now_us + 15 * step_us;
-    impl_->catch_up_if_due(at);
-    impl_->sdi_byte(byte, at);
-    after_bytes(byte, writes[17]);
-    uint64_t polled = now_us + 18 * step_us;
-    impl_->catch_up_if_due(polled);
-    *status = impl_->status();
+    if (!bytes_whole()) return false;
+    Impl& impl = *impl_;
+    bool took = take_bytes(writes, sdi_wire::writes, now_us, step_us, [&](uint8_t byte, uint64_t at) {
+        impl.catch_up_if_due(at);
+        impl.sdi_byte(byte, at);
+        return false;
+    });
+    if (!took) return false;
+    impl.catch_up_if_due(now_us + sdi_wire::writes * step_us);
+    *status = impl.status();
     return true;
+}
+
+uint8_t Board::write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
+    // A stream's byte and its poll, every rare case tested first: a byte that
+    // nothing watches, with nothing due in the board before the poll, the
+    // FIFO with room, the decoder not waiting for it and no loss to log. What
+    // is left makes no call.
+    Impl& impl = *impl_;
+    if (count != sdi_wire::writes || !bytes_whole() || !impl.stream_quiet() ||
+        now_us + sdi_wire::writes * step_us >= impl.timeline.next_event() || !impl.timeline.takes_quietly() ||
+        impl.log.losses_pending()) [[unlikely]]
+        return run_then_status(values, count, now_us, step_us);
+    bool took = take_bytes(values, sdi_wire::writes, now_us, step_us, [&](uint8_t byte, uint64_t) {
+        impl.last8 = impl.last8 << 8 | byte;
+        impl.log.byte_taken();
+        impl.timeline.push_quietly(byte);
+        return false;
+    });
+    if (!took) [[unlikely]] return run_then_status(values, count, now_us, step_us);
+    // Out of reset, no sine test: DREQ is the FIFO's room alone.
+    return uint8_t((impl.timeline.fifo_free() >= 32 ? status_dreq : 0) | impl.so_bit());
+}
+
+uint8_t Board::run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
+    uint8_t status;
+    if (count == sdi_wire::writes && sdi_byte_then_status(values, now_us, step_us, &status)) return status;
+    write_data_run(values, count, now_us, step_us);
+    return read_status(now_us + uint64_t(count) * step_us);
 }
 
 void Board::take_byte(uint8_t byte, uint64_t now_us) {
@@ -515,12 +439,7 @@ void Board::status(BoardStatus* out) const {
     b.decode_time = s.timeline.decode_time();
     b.overflow_bytes = s.lost;
     b.underruns = s.timeline.underruns();
-    b.sci_count = s.transfer_count;
-    int kept = s.runs < BoardStatus::history ? int(s.runs) : BoardStatus::history;
-    b.sci_kept = kept;
-    for (int i = 0; i < kept; ++i)
-        b.sci[i] = s.transfers[(s.runs - uint64_t(kept) + uint64_t(i)) % BoardStatus::history];
-    for (int i = kept; i < BoardStatus::history; ++i) b.sci[i] = SciTransfer{};
+    s.transfers.copy_to(out);
 }
 
 }  // namespace vpc::vs1001

@@ -11,6 +11,7 @@
 #include "vpc/vs1001/board_status.h"
 #include "vpc/vs1001/registers.h"
 #include "vpc/vs1001/sdi_receiver.h"
+#include "vpc/vs1001/sdi_wire.h"
 
 namespace vpc {
 class AudioSink;
@@ -26,9 +27,12 @@ struct BoardOutputs {
     // Make the samples on the caller's thread even where the decode worker
     // could: tests check that this changes nothing.
     bool decode_inline = false;
+    // The machine runs flat out, not paced to the wall clock: the decode
+    // worker may spin a little before it sleeps, so that the emulation's next
+    // batch finds it awake (a paced run would pay for the spinning when idle).
+    bool flat_out = false;
 };
 
-// Final, so the port's calls through a Board pointer need no table look-up.
 class Board final : public LptDevice {
 public:
     // cold: held in reset at power-on values until the reset line is raised.
@@ -48,10 +52,12 @@ public:
         uint8_t byte;
         if (sdi_.take(prev, value, &byte)) take_byte(byte, now_us);
     }
-    // `count` data-port writes, the first at `now_us`, each `step_us` after the
-    // one before: the same as that many write_data calls. The eighteen writes
-    // of an SDI byte are taken in one step, a run of such bytes in one loop.
-    void write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us);
+    // The same as that many write_data calls. The eighteen writes of an SDI
+    // byte are taken in one step, a run of such bytes in one loop.
+    void write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) override;
+    // A stream's byte and its poll in one step where the run is one; any
+    // other run as its writes, then the read.
+    uint8_t write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) override;
     uint8_t read_status(uint64_t now_us) override;
     // A stream's byte and its next poll: the eighteen writes of one SDI byte,
     // the first at `now_us`, then the status read after the last. False, with
@@ -82,11 +88,14 @@ private:
     // each taken in one step; how many writes they were (18 a byte), 0 with
     // nothing done when the first eighteen are not one.
     int take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us);
+    template <class Take>
+    int take_bytes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us, Take take);
+    // The poll's way when its run is not a byte that nothing watches.
+    [[gnu::noinline]] uint8_t run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us);
     // Whether a byte's eighteen writes can be taken in one step here.
     bool bytes_whole() const;
     // The receiver and the port as the writes of bytes ending in `byte` leave them.
     void after_bytes(uint8_t byte, uint8_t last_write);
-    static bool sdi_byte_writes(const uint8_t* values, uint8_t* byte);
     void update_quiet();
 
     struct Impl;

@@ -17,6 +17,7 @@ public:
     void bytes_taken(uint64_t count) { sdi_pending_ += count; }
     // A lost byte is also a taken one.
     void byte_lost() { ++lost_pending_; }
+    bool losses_pending() const { return lost_pending_ != 0; }
     // An accepted byte after lost ones ends the run of losses.
     void byte_accepted(uint64_t t) {
         if (lost_pending_) flush(t);

@@ -9,8 +9,8 @@
 
 namespace vpc::vs1001 {
 
-DecodeTimeline::DecodeTimeline(AudioSink* sink, BoardLog* log, bool decode_inline)
-    : log_(log), synthesis_(make_synthesis(sink, decode_inline)), decoder_(synthesis_.get()) {}
+DecodeTimeline::DecodeTimeline(AudioSink* sink, BoardLog* log, bool decode_inline, bool flat_out)
+    : log_(log), synthesis_(make_synthesis(sink, decode_inline, flat_out)), decoder_(synthesis_.get()) {}
 
 void DecodeTimeline::wake(uint64_t now_us) {
     if (fifo_.level() == 1) {  // the first byte since the decoder ran out

@@ -32,8 +32,9 @@ public:
     static constexpr uint64_t never = UINT64_MAX;
     static constexpr size_t output_fifo = 512;
 
-    // `decode_inline`: on the machine's thread even where the worker could.
-    DecodeTimeline(AudioSink* sink, BoardLog* log, bool decode_inline);
+    // `decode_inline`: on the machine's thread even where the worker could;
+    // `flat_out`: the machine is not paced to the wall clock.
+    DecodeTimeline(AudioSink* sink, BoardLog* log, bool decode_inline, bool flat_out);
 
     uint64_t next_event() const { return next_event_; }
     void catch_up(uint64_t now_us);
@@ -45,6 +46,11 @@ public:
         if (starved_) wake(now_us);
         return true;
     }
+
+    // Whether push takes a byte with nothing else to do: room, and no decoder
+    // waiting for it; push_quietly then takes it.
+    bool takes_quietly() const { return !fifo_.full() && !starved_; }
+    void push_quietly(uint8_t byte) { fifo_.put(byte); }
 
     int fifo_level() const { return fifo_.level(); }
     int fifo_free() const { return fifo_.free(); }

@@ -6,7 +6,10 @@
 
 namespace vpc::vs1001 {
 
-DecodeWorker::DecodeWorker(AudioSink* sink) : out_(sink) { thread_ = std::thread([this] { run(); }); }
+DecodeWorker::DecodeWorker(AudioSink* sink, bool spins) : out_(sink) {
+    if (spins) queue_.set_reader_spin(spin_rounds);
+    thread_ = std::thread([this] { run(); });
+}
 
 DecodeWorker::~DecodeWorker() {
     queue_.publish();

@@ -26,7 +26,8 @@ namespace vpc::vs1001 {
 // sample, and nothing the emulation writes may share a line with it.
 class alignas(64) DecodeWorker final : public Synthesis {
 public:
-    explicit DecodeWorker(AudioSink* sink);
+    // `spins`: waits for the emulation's next batch a little before it sleeps.
+    DecodeWorker(AudioSink* sink, bool spins);
     // Does what was asked, then ends the thread.
     ~DecodeWorker() override;
     DecodeWorker(const DecodeWorker&) = delete;
@@ -59,6 +60,9 @@ private:
     // The thread is woken when this much waits for it (a dozen frames), or
     // when someone waits for it: a wake-up for every frame would cost more.
     static constexpr size_t batch = 16384;
+    // About half a millisecond: the emulation's batches come a few tenths of
+    // one apart when it runs flat out.
+    static constexpr int spin_rounds = 20000;
 
     void put(Kind kind, uint32_t a = 0, uint64_t b = 0, uint64_t c = 0, int code = 0);
     void run();

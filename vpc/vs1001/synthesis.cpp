@@ -54,10 +54,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Synthesis> make_synthesis(AudioSink* sink, bool decode_inline) {
+std::unique_ptr<Synthesis> make_synthesis(AudioSink* sink, bool decode_inline, bool flat_out) {
     if (!sink) return std::make_unique<Unheard>();
     if (decode_inline || !sink->writable_from_any_thread()) return std::make_unique<InlineSynthesis>(sink);
-    return std::make_unique<DecodeWorker>(sink);
+    return std::make_unique<DecodeWorker>(sink, flat_out);
 }
 
 }  // namespace vpc::vs1001

@@ -44,7 +44,8 @@ public:
 
 // Nobody hears a board without a sink; a sink that must be written on the
 // machine's thread, or `decode_inline` (tests compare the two), decodes inline;
-// any other sink gets its samples from the worker.
-std::unique_ptr<Synthesis> make_synthesis(AudioSink* sink, bool decode_inline);
+// any other sink gets its samples from the worker, which spins a little
+// before it sleeps where the machine runs `flat_out`.
+std::unique_ptr<Synthesis> make_synthesis(AudioSink* sink, bool decode_inline, bool flat_out);
 
 }  // namespace vpc::vs1001

@@ -1,0 +1,45 @@
+// The board's audio on the host's audio device, about 100 ms behind.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+#include "vpc/audio_sink.h"
+
+struct _SDL_AudioStream;
+
+namespace app {
+
+class SdlAudioSink : public vpc::AudioSink {
+public:
+    // Null (with the reason) when there is no usable audio device.
+    static std::unique_ptr<SdlAudioSink> open(std::string* error);
+    ~SdlAudioSink() override;
+
+    void write(const int16_t* frames, size_t count, unsigned rate) override;
+    // The device stops while the virtual PC is paused; what is queued plays on after.
+    void hold(bool on);
+    // Nothing queued: the device is closed until sound comes again (an open
+    // device wakes its thread every period, even when stopped).
+    void rest();
+    // Lets what is queued play out, then closes the device.
+    void finish() override;
+    // How often the device ran dry while playing: the host fell behind.
+    unsigned dropouts() const { return dropouts_; }
+
+private:
+    SdlAudioSink(unsigned device, unsigned device_rate);
+    static unsigned open_device(unsigned* rate);
+    void drain_stream();
+    void close();
+
+    unsigned device_;
+    unsigned device_rate_;
+    unsigned stream_rate_ = 0;
+    _SDL_AudioStream* stream_ = nullptr;
+    bool playing_ = false;
+    bool resting_ = false;  // closed by rest(), opened again by the next write
+    std::vector<uint8_t> buffer_;
+    unsigned dropouts_ = 0;
+};
+
+}  // namespace app

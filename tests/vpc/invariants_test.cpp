@@ -1,0 +1,68 @@
+// The invariants the fast paths rely on without testing them: in the builds
+// that check them (Debug, sanitizers), breaking one stops the run at once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "support/audio.h"
+#include "vpc/held_writes.h"
+#include "vpc/vs1001/command_queue.h"
+#include "vpc/vs1001/decode_worker.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::function<void()> breaks;
+};
+
+TEST(Invariants, ABrokenOneStopsTheRun) {
+#if !KUVO_ASSERTS
+    GTEST_SKIP() << "invariants are checked in the Debug and sanitizer builds";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<Case> cases = {
+        {"a run of no writes", [] { vpc::HeldWrites().open_run(0); }},
+        {"a run longer than the buffer", [] { vpc::HeldWrites().open_run(vpc::HeldWrites::capacity + 1); }},
+        {"a string longer than a byte's",
+         [] {
+             vpc::HeldWrites held;
+             held.open_run(vpc::HeldWrites::capacity);
+             held.keep_string(vpc::HeldWrites::string_max + 1);
+         }},
+        {"a put larger than the queue",
+         [] {
+             static vpc::vs1001::CommandQueue<64> queue;
+             uint8_t bytes[64] = {};
+             uint32_t head = 0;
+             queue.put(&head, sizeof head, bytes, sizeof bytes);
+         }},
+        {"a feed larger than a record counts",
+         [] {
+             support::CapturedAudio sink;
+             vpc::vs1001::DecodeWorker worker(&sink, false);
+             std::vector<uint8_t> bytes(UINT16_MAX + 1);
+             worker.fed(bytes.data(), bytes.size());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(c.breaks(), "invariant broken");
+    }
+}
+
+// Within the limits nothing stops: the largest of each.
+TEST(Invariants, TheLargestAllowedPass) {
+    vpc::HeldWrites held;
+    held.open_run(vpc::HeldWrites::capacity);
+    EXPECT_TRUE(held.keep_string(vpc::HeldWrites::string_max));
+    held.open_run(1);
+    vpc::vs1001::CommandQueue<64> queue;
+    uint8_t bytes[60] = {};
+    uint32_t head = 0;
+    queue.put(&head, sizeof head, bytes, sizeof bytes);
+    EXPECT_EQ(queue.unpublished(), 64u);
+}
+
+}  // namespace
