@@ -42,7 +42,8 @@ def main():
         drive_tree.write_host(drive, drive_tree.tree(drive_tree.stream_from(args.fixtures)))
         host_out, dos_out = os.path.join(work, "host"), os.path.join(work, "dos")
         run([args.host_kuvo], drive, steps, host_out)
-        run([args.dosrun, args.kuvo_com], drive, steps, dos_out)
+        # At the speed DOSBox runs these sessions at (tests/dosbox/dosbox_harness.py).
+        run([args.dosrun, "--cycles", "20000", args.kuvo_com], drive, steps, dos_out)
         names = sorted(os.listdir(host_out))
         failures = []
         for name in names:
