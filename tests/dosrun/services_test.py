@@ -88,6 +88,8 @@ PSP less CS: 0000
 """),
     "tick": dict(
         program="tick.asm",
+        # Two seconds of waiting on the tick: the time, not the instructions, is what it counts.
+        options=["--cycles", "20000"],
         stdout="""ticks counted: 0024
 int 1Ch calls: 0024
 calls after unhooking: 0000
@@ -179,6 +181,7 @@ def main():
         argv = [args.dosrun, "--headless", "--drive-d", d, "--drive-c", c, "--console-dump", dump]
         if "keys" in case:
             argv += ["--keys", case["keys"]]
+        argv += case.get("options", [])
         r = subprocess.run(argv + [binary] + case.get("args", []), capture_output=True, timeout=120)
         stdout = r.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
         if r.returncode != case.get("status", 0):
