@@ -24,3 +24,19 @@ make_music_mp3() {
   lame --quiet --cbr -b "$2" "$work/piece.wav" "$work/d/$3"
   rm "$work/noise.wav" "$work/chord.wav" "$work/piece.wav"
 }
+
+# cpu_ns PID: the time the process's threads have run, in nanoseconds, from
+# the scheduler's own accounting (user and system time in /proc/PID/stat come
+# in 10 ms ticks, a twentieth of an idle target over 20 s).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+
+# private_display WxH: an Xvfb of its own in the background (Xvfb picks a free
+# number and writes it to fd 3), stopped on exit; sets $display.
+private_display() {
+  Xvfb -displayfd 3 -screen 0 "$1"x24 -nolisten tcp >/dev/null 2>&1 3>"$work/display" &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
+  display=":$(head -1 "$work/display")"
+}

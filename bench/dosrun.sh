@@ -16,7 +16,6 @@ seconds=${2:-20}
 dosrun=$(realpath "$build/bin/dosrun")
 com=$(realpath "$build/dos/KUVO.COM")
 cycles=80000
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 # share PID: per cent of one core over $seconds, from 3 s after the start.
 share() {
   sleep 3
@@ -28,12 +27,7 @@ share() {
 }
 
 make_mp3 5 128 TUNE.MP3
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 3>"$work/display" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
-display=":$(head -1 "$work/display")"
+private_display 1024x768
 
 # 1. Idle in the browser.
 env DISPLAY="$display" SDL_AUDIODRIVER=dummy "$dosrun" --drive-d "$work/d" "$com" >/dev/null 2>&1 &

@@ -8,10 +8,6 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh" "${1:-build-release}"
 seconds=${2:-20}
 make_mp3 5 128 TUNE.MP3
-# cpu_ns PID: the time the process's threads have run, in nanoseconds, from
-# the scheduler's own accounting (user and system time in /proc/PID/stat come
-# in 10 ms ticks, a twentieth of the target over 20 s).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 
 # measure LABEL COMMAND...: the share of a core the command takes from 2 s after
 # its start (start-up is not idling) for $seconds seconds. $before_measure, when
@@ -32,13 +28,7 @@ measure() {
     "$(echo "100 * ($c1 - $c0) / 1000000000 / ($t1 - $t0)" | bc -l)" "$(echo "$t1 - $t0" | bc -l)" "${target:-0.5}"
 }
 
-# A private display: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 3>"$work/display" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
-display=":$(head -1 "$work/display")"
+private_display 800x600
 
 measure 'window (Xvfb):' env DISPLAY="$display" SDL_AUDIODRIVER=dummy "$kuvo" --drive-d "$work/d"
 # open_monitor PID: Ctrl+F3 into the player's window.
