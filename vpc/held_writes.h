@@ -1,7 +1,11 @@
 // Data-port writes held back and handed to the port in runs. A run holds at
 // most as many writes as end before the next timer, so timers still fire
 // between the same two accesses as without it. The run is placed to end at the
-// end of the buffer: a write then tests one pointer against a fixed address.
+// end of its buffer: a write then tests one pointer against the buffer's end.
+// Each run opens in the other of two buffers than the one before, so the
+// writes of the last run handed over stay as they were while the next one is
+// written: the board checks a stream byte's writes at the poll after the next
+// one, when their stores have long reached the cache (vs1001/board.h).
 #pragma once
 #include <stdint.h>
 
@@ -22,7 +26,7 @@ public:
     // One store, while the open run has room for more than this write; the
     // last write of a run goes the slow way, which hands the run over.
     bool append(uint8_t value) {
-        if (next_ >= entries_ + (capacity - 1)) [[unlikely]] return false;
+        if (next_ >= end_ - 1) [[unlikely]] return false;
         *next_++ = value;
         return true;
     }
@@ -37,7 +41,7 @@ public:
     bool keep_string(int count) {
         KUVO_ASSERT(count >= 0 && count <= string_max);
         uint8_t* after = next_ + count;
-        if (after >= entries_ + capacity) [[unlikely]] return false;
+        if (after >= end_) [[unlikely]] return false;
         next_ = after;
         return true;
     }
@@ -46,7 +50,7 @@ public:
     // to go one by one (copy them first: they lie where those writes go).
     bool fills_run(int count) {
         KUVO_ASSERT(count >= 0 && count <= string_max);
-        if (next_ + count != entries_ + capacity || !open()) return false;
+        if (next_ + count != end_ || !open()) return false;
         next_ += count;
         return true;
     }
@@ -56,27 +60,34 @@ public:
         if (open()) *next_++ = value;
     }
 
-    bool open() const { return next_ != entries_ + capacity; }
+    bool open() const { return next_ != end_; }
     // The open run's writes so far, from its first.
     int count() const { return int(next_ - start_); }
     const uint8_t* run() const { return start_; }
-    // count: 1 to capacity.
+    // count: 1 to capacity. In the other buffer: the last run's writes stay.
     void open_run(int count) {
         KUVO_ASSERT(count >= 1 && count <= capacity);
-        start_ = next_ = entries_ + capacity - count;
+        uint8_t* end = other_end_;
+        other_end_ = end_;
+        end_ = end;
+        start_ = next_ = end - count;
     }
     // Closes the run; *count of its writes are at the pointer returned.
     const uint8_t* close(int* count) {
         const uint8_t* run = start_;
         *count = int(next_ - run);
-        start_ = next_ = entries_ + capacity;
+        start_ = next_ = end_;
         return run;
     }
 
 private:
-    uint8_t* next_ = entries_ + capacity;   // at the end when no run is open
-    uint8_t* start_ = entries_ + capacity;  // the open run's first write
-    uint8_t entries_[capacity + string_max];  // the room behind for a string
+    static constexpr int size = capacity + string_max;  // the room behind for a string
+
+    uint8_t* end_ = buffers_[0] + capacity;        // the current buffer's run end
+    uint8_t* other_end_ = buffers_[1] + capacity;  // the other one's
+    uint8_t* next_ = end_;                         // at the end when no run is open
+    uint8_t* start_ = end_;                        // the open run's first write
+    uint8_t buffers_[2][size];
 };
 
 }  // namespace vpc

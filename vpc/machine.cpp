@@ -109,9 +109,11 @@ uint8_t Machine::in_after_run(uint16_t port) {
     if (port != port::lpt1_status || !count || wire_ || clock_.next_due() <= read_end) [[unlikely]] return in_after_run_slow(port);
     const uint8_t* run = held_.run();
     clock_.advance_short_of_due(read_end - t);
-    // Quiet polls stay off: a run was open and is again.
+    // Quiet polls stay off: a run was open and is again, in the other buffer:
+    // the board may check this run's writes at its next call.
     held_.open_run(run_room());
-    return lpt_.write_data_run_then_status(run, count, t, io_us_);
+    // Batching is on only with the virtual board on the port.
+    return lpt_.write_data_run_then_status(*board_, run, count, t, io_us_);
 }
 
 uint8_t Machine::in_after_run_slow(uint16_t port) {
@@ -122,6 +124,8 @@ uint8_t Machine::in_after_run_slow(uint16_t port) {
 }
 
 [[gnu::always_inline]] inline void Machine::open_run() {
+    // The run opens where the board may still have a poll's writes to check.
+    if (board_) board_->check_unchecked();
     held_.open_run(run_room());
     allow_quiet_polls(false);
 }

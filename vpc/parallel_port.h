@@ -2,6 +2,7 @@
 // the one device plugged into it (nothing, until one is).
 #pragma once
 #include <stdint.h>
+#include "vpc/invariant.h"
 #include "vpc/lpt_device.h"
 #include "vpc/pc_ports.h"
 
@@ -32,6 +33,15 @@ public:
     uint8_t write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
         data_ = values[count - 1];
         return socket_.device->write_data_run_then_status(values, count, now_us, step_us);
+    }
+    // The same to the device plugged in, named by its own (final) class by an
+    // owner that knows it: a direct call, not a virtual one.
+    template <class Device>
+    uint8_t write_data_run_then_status(Device& plugged, const uint8_t* values, int count, uint64_t now_us,
+                                       uint64_t step_us) {
+        KUVO_ASSERT(socket_.device == &plugged);
+        data_ = values[count - 1];
+        return plugged.write_data_run_then_status(values, count, now_us, step_us);
     }
     void write_control(uint8_t value, uint64_t now_us) {
         control_ = value;

@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "vpc/invariant.h"
 #include "vpc/vs1001/board_log.h"
 #include "vpc/vs1001/decode_timeline.h"
 #include "vpc/vs1001/registers.h"
@@ -15,6 +16,7 @@ namespace vpc::vs1001 {
 namespace {
 
 constexpr uint16_t warm_clockf = 0x9BF7;  // 7159 x 2 kHz, the board's crystal, doubler on
+constexpr int dreq_room = 32;             // DREQ is high while the FIFO has this much room
 
 char level(bool high) { return high ? '1' : '0'; }
 
@@ -28,7 +30,7 @@ struct Board::Impl {
     uint8_t status() const { return uint8_t((dreq() ? status_dreq : 0) | so_bit()); }
     uint8_t so_bit() const { return sci.so_driven() && sci.so() ? 0 : status_so; }
 
-    bool dreq() const { return !in_reset && (timeline.sine() || timeline.fifo_free() >= 32); }
+    bool dreq() const { return !in_reset && (timeline.sine() || timeline.fifo_free() >= dreq_room); }
     void catch_up(uint64_t now) {
         timeline.catch_up(now);
         if (vcd) vcd_dreq(timeline.last_pull_us());
@@ -322,6 +324,7 @@ int Board::take_byte_writes(const uint8_t* writes, int count, uint64_t now_us, u
 }
 
 void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
+    check_unchecked();
     int i = 0;
     while (i < count) {
         if (count - i >= sdi_wire::writes) {
@@ -339,6 +342,7 @@ void Board::write_data_run(const uint8_t* values, int count, uint64_t now_us, ui
 }
 
 bool Board::sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status) {
+    check_unchecked();
     if (!bytes_whole()) return false;
     Impl& impl = *impl_;
     bool took = take_bytes(writes, sdi_wire::writes, now_us, step_us, [&](uint8_t byte, uint64_t at) {
@@ -352,25 +356,85 @@ bool Board::sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_
     return true;
 }
 
+[[gnu::always_inline]] inline bool Board::take_unchecked_now() {
+    const uint8_t* writes = unchecked_;
+    uint8_t byte;
+    if (!sdi_wire::byte_of(writes, &byte)) [[unlikely]]
+        return false;
+    Impl& impl = *impl_;
+    impl.last8 = impl.last8 << 8 | byte;
+    impl.log.byte_taken();
+    impl.timeline.push_quietly(byte);
+    after_bytes(byte, writes[sdi_wire::writes - 1]);
+    unchecked_ = nullptr;
+    return true;
+}
+
+void Board::take_unchecked() {
+    if (!take_unchecked_now()) take_unchecked_writes();
+}
+
+// A stream's poll answers before it looks at its byte's writes, which were
+// stored just now one byte at a time: a load of them at once would wait until
+// they reach the cache. They are checked at the board's next call instead,
+// when they long have. This is exact because nothing the writes could be
+// changes the status: out of reset, no sine test nor hunt (nothing else starts
+// one), the SCI select low (a transfer needs sixteen clocks before it can
+// drive SO or write a register; eighteen writes have at most nine falling
+// clocks), and the SDI receiver armed (nine falling clocks complete one byte
+// at most), with nothing due in the board before the read, and a byte more or
+// less not moving the FIFO's room across DREQ's 32. Nothing else looks at the
+// board meanwhile: every call of it takes the writes first, as they would
+// have been taken then.
 uint8_t Board::write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
-    // A stream's byte and its poll, every rare case tested first: a byte that
-    // nothing watches, with nothing due in the board before the poll, the
-    // FIFO with room, the decoder not waiting for it and no loss to log. What
-    // is left makes no call.
+    if (unchecked_ && !take_unchecked_now()) [[unlikely]]
+        return unchecked_then_status(values, count, now_us, step_us);
+    // Every rare case tested first: a byte that nothing watches, with nothing
+    // due in the board before the poll, the FIFO with room, the decoder not
+    // waiting for it and no loss to log. What is left makes no call.
     Impl& impl = *impl_;
     if (count != sdi_wire::writes || !bytes_whole() || !impl.stream_quiet() ||
         now_us + sdi_wire::writes * step_us >= impl.timeline.next_event() || !impl.timeline.takes_quietly() ||
         impl.log.losses_pending()) [[unlikely]]
         return run_then_status(values, count, now_us, step_us);
+    int free = impl.timeline.fifo_free();
+    if (free == dreq_room) [[unlikely]] return byte_then_status(values, now_us, step_us);
+    // Out of reset, no sine test: DREQ is the FIFO's room alone; SO is let go
+    // while the SCI select is low.
+    KUVO_ASSERT(impl.so_bit() == status_so);
+    uint8_t status = uint8_t((free > dreq_room ? status_dreq : 0) | status_so);
+    unchecked_ = values;
+    unchecked_at_ = now_us;
+    unchecked_step_ = step_us;
+#if KUVO_ASSERTS
+    unchecked_status_ = status;
+#endif
+    return status;
+}
+
+uint8_t Board::unchecked_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
+    take_unchecked_writes();
+    return write_data_run_then_status(values, count, now_us, step_us);
+}
+
+void Board::take_unchecked_writes() {
+    const uint8_t* writes = unchecked_;
+    unchecked_ = nullptr;
+    uint8_t status = run_then_status(writes, sdi_wire::writes, unchecked_at_, unchecked_step_);
+    KUVO_ASSERT(status == unchecked_status_);
+    (void)status;
+}
+
+uint8_t Board::byte_then_status(const uint8_t* values, uint64_t now_us, uint64_t step_us) {
+    Impl& impl = *impl_;
     bool took = take_bytes(values, sdi_wire::writes, now_us, step_us, [&](uint8_t byte, uint64_t) {
         impl.last8 = impl.last8 << 8 | byte;
         impl.log.byte_taken();
         impl.timeline.push_quietly(byte);
         return false;
     });
-    if (!took) [[unlikely]] return run_then_status(values, count, now_us, step_us);
-    // Out of reset, no sine test: DREQ is the FIFO's room alone.
-    return uint8_t((impl.timeline.fifo_free() >= 32 ? status_dreq : 0) | impl.so_bit());
+    if (!took) return run_then_status(values, sdi_wire::writes, now_us, step_us);
+    return uint8_t((impl.timeline.fifo_free() >= dreq_room ? status_dreq : 0) | impl.so_bit());
 }
 
 uint8_t Board::run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
@@ -386,22 +450,26 @@ void Board::take_byte(uint8_t byte, uint64_t now_us) {
 }
 
 uint8_t Board::read_status(uint64_t now_us) {
+    check_unchecked();
     impl_->catch_up_if_due(now_us);
     return impl_->status();
 }
 
 void Board::write_control(uint8_t value, uint64_t now_us) {
+    check_unchecked();
     impl_->write_control(value, now_us);
     update_quiet();
 }
 
 void Board::sync(uint64_t now_us) {
+    check_unchecked();
     impl_->catch_up(now_us);
     impl_->timeline.flush_audio();
     impl_->timeline.settle();
 }
 
 void Board::finish(uint64_t now_us) {
+    check_unchecked();
     Impl& s = *impl_;
     if (s.finished) return;
     s.finished = true;
@@ -413,17 +481,31 @@ void Board::finish(uint64_t now_us) {
         if (f) fflush(f);
 }
 
-uint16_t Board::reg(int index) const {
+uint16_t Board::reg(int index) {
+    check_unchecked();
     if (index < 0 || index >= reg_count) return 0;
     return index == reg_decode_time ? impl_->timeline.decode_time() : impl_->regs[index];
 }
 
-int Board::fifo_level() const { return impl_->timeline.fifo_level(); }
-uint64_t Board::overflow_bytes() const { return impl_->lost; }
-bool Board::in_reset() const { return impl_->in_reset; }
-bool Board::sine_active() const { return impl_->timeline.sine(); }
+int Board::fifo_level() {
+    check_unchecked();
+    return impl_->timeline.fifo_level();
+}
+uint64_t Board::overflow_bytes() {
+    check_unchecked();
+    return impl_->lost;
+}
+bool Board::in_reset() {
+    check_unchecked();
+    return impl_->in_reset;
+}
+bool Board::sine_active() {
+    check_unchecked();
+    return impl_->timeline.sine();
+}
 
-void Board::status(BoardStatus* out) const {
+void Board::status(BoardStatus* out) {
+    check_unchecked();
     const Impl& s = *impl_;
     BoardStatus& b = *out;
     b.in_reset = s.in_reset;

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <memory>
 
+#include "vpc/invariant.h"
 #include "vpc/lpt_device.h"
 #include "vpc/vs1001/board_status.h"
 #include "vpc/vs1001/registers.h"
@@ -43,6 +44,7 @@ public:
     // A stream byte is eighteen data-port writes, so the common write (SDI
     // lines only, no waveform, out of reset) is decoded here inline.
     void write_data(uint8_t value, uint64_t now_us) override {
+        check_unchecked();
         uint8_t prev = port_;
         port_ = value;
         if (!quiet_ || ((prev ^ value) & sci_lines)) {
@@ -56,7 +58,9 @@ public:
     // byte are taken in one step, a run of such bytes in one loop.
     void write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) override;
     // A stream's byte and its poll in one step where the run is one; any
-    // other run as its writes, then the read.
+    // other run as its writes, then the read. Mostly the status is answered
+    // before the writes are checked, and they are taken at the board's next
+    // call: so `values` are to stay as they are until then.
     uint8_t write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) override;
     uint8_t read_status(uint64_t now_us) override;
     // A stream's byte and its next poll: the eighteen writes of one SDI byte,
@@ -64,20 +68,26 @@ public:
     // nothing done, unless the writes are a well-formed byte the quiet path takes.
     bool sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status);
     void write_control(uint8_t value, uint64_t now_us) override;
+    // Takes the writes of the last poll's byte if they are not yet: before
+    // anything else may write where they are. Every other call does it first.
+    void check_unchecked() {
+        if (unchecked_) [[unlikely]] take_unchecked();
+    }
 
     // Bring decoding and audio up to now (the realtime audio pump uses it).
     void sync(uint64_t now_us);
     // The run is over: last `sdi N`, `end`, audio flushed.
     void finish(uint64_t now_us);
 
-    // Inspection, for tests and tools.
-    uint16_t reg(int index) const;
-    int fifo_level() const;
-    uint64_t overflow_bytes() const;
-    bool in_reset() const;
-    bool sine_active() const;
+    // Inspection, for tests and tools (a poll's writes not yet checked are
+    // taken first).
+    uint16_t reg(int index);
+    int fifo_level();
+    uint64_t overflow_bytes();
+    bool in_reset();
+    bool sine_active();
     // As of the board's last access: nothing is brought up to date for it.
-    void status(BoardStatus* out) const;
+    void status(BoardStatus* out);
 
 private:
     static constexpr uint8_t sci_lines = sci_data | sci_clock | sci_select;
@@ -92,6 +102,15 @@ private:
     int take_bytes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us, Take take);
     // The poll's way when its run is not a byte that nothing watches.
     [[gnu::noinline]] uint8_t run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us);
+    // The poll's byte, where its status could depend on whether the writes are one.
+    [[gnu::noinline]] uint8_t byte_then_status(const uint8_t* values, uint64_t now_us, uint64_t step_us);
+    // The last poll's writes, answered before they were checked: out of line,
+    // and inline in the next poll, where it is false if they are not a byte;
+    // those go as writes one by one.
+    [[gnu::noinline]] void take_unchecked();
+    bool take_unchecked_now();
+    [[gnu::noinline]] void take_unchecked_writes();
+    [[gnu::noinline]] uint8_t unchecked_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us);
     // Whether a byte's eighteen writes can be taken in one step here.
     bool bytes_whole() const;
     // The receiver and the port as the writes of bytes ending in `byte` leave them.
@@ -102,6 +121,12 @@ private:
     uint8_t port_ = 0;    // the data port's last value
     bool quiet_ = false;  // out of reset and no waveform asked for
     SdiReceiver sdi_;
+    // A poll's eighteen writes (the caller's), its status answered before
+    // they were checked: exact, as it could not depend on them (board.cpp).
+    const uint8_t* unchecked_ = nullptr;
+    uint64_t unchecked_at_ = 0;
+    uint64_t unchecked_step_ = 0;
+    uint8_t unchecked_status_ = 0;  // what the poll answered (kept where invariants are checked)
     std::unique_ptr<Impl> impl_;
 };
 
