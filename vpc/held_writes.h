@@ -67,8 +67,7 @@ public:
     // count: 1 to capacity. In the other buffer: the last run's writes stay.
     void open_run(int count) {
         KUVO_ASSERT(count >= 1 && count <= capacity);
-        uint8_t* end = other_end_;
-        other_end_ = end_;
+        uint8_t* end = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(end_) ^ flip_);
         end_ = end;
         start_ = next_ = end - count;
     }
@@ -83,10 +82,12 @@ public:
 private:
     static constexpr int size = capacity + string_max;  // the room behind for a string
 
-    uint8_t* end_ = buffers_[0] + capacity;        // the current buffer's run end
-    uint8_t* other_end_ = buffers_[1] + capacity;  // the other one's
-    uint8_t* next_ = end_;                         // at the end when no run is open
-    uint8_t* start_ = end_;                        // the open run's first write
+    uint8_t* end_ = buffers_[0] + capacity;  // the current buffer's run end
+    uint8_t* next_ = end_;                   // at the end when no run is open
+    uint8_t* start_ = end_;                  // the open run's first write
+    // From one buffer's end to the other's and back: one xor.
+    const uintptr_t flip_ =
+        reinterpret_cast<uintptr_t>(buffers_[0] + capacity) ^ reinterpret_cast<uintptr_t>(buffers_[1] + capacity);
     uint8_t buffers_[2][size];
 };
 

@@ -356,22 +356,36 @@ bool Board::sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_
     return true;
 }
 
-[[gnu::always_inline]] inline bool Board::take_unchecked_now() {
-    const uint8_t* writes = unchecked_;
-    uint8_t byte;
-    if (!sdi_wire::byte_of(writes, &byte)) [[unlikely]]
-        return false;
+// The window's bytes, then its last poll's writes, as the polls would have
+// taken them: nothing looked at the board since, nothing was due in it.
+void Board::take_window() {
     Impl& impl = *impl_;
-    impl.last8 = impl.last8 << 8 | byte;
-    impl.log.byte_taken();
-    impl.timeline.push_quietly(byte);
-    after_bytes(byte, writes[sdi_wire::writes - 1]);
-    unchecked_ = nullptr;
-    return true;
-}
-
-void Board::take_unchecked() {
-    if (!take_unchecked_now()) take_unchecked_writes();
+    int count = window_.byte_count();
+    if (count) {
+        const uint8_t* bytes = window_.bytes();
+        uint64_t last8 = impl.last8;
+        for (int i = count > 8 ? count - 8 : 0; i < count; ++i) last8 = last8 << 8 | bytes[i];
+        impl.last8 = last8;
+        impl.timeline.push_quietly(bytes, count);
+        impl.log.bytes_taken(uint64_t(count));
+        after_bytes(bytes[count - 1], sdi_wire::last_level(bytes[count - 1]));
+    }
+    const uint8_t* writes = window_.unchecked();
+    uint64_t at = window_.unchecked_at(), step = window_.step_us();
+    uint8_t answered = window_.status();
+    window_.close();
+    uint8_t byte;
+    if (sdi_wire::byte_of(writes, &byte)) [[likely]] {
+        impl.last8 = impl.last8 << 8 | byte;
+        impl.log.byte_taken();
+        impl.timeline.push_quietly(byte);
+        after_bytes(byte, writes[sdi_wire::writes - 1]);
+        return;
+    }
+    uint8_t status = run_then_status(writes, sdi_wire::writes, at, step);
+    KUVO_ASSERT(status == answered);
+    (void)status;
+    (void)answered;
 }
 
 // A stream's poll answers before it looks at its byte's writes, which were
@@ -385,16 +399,18 @@ void Board::take_unchecked() {
 // at most), with nothing due in the board before the read, and a byte more or
 // less not moving the FIFO's room across DREQ's 32. Nothing else looks at the
 // board meanwhile: every call of it takes the writes first, as they would
-// have been taken then.
-uint8_t Board::write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
-    if (unchecked_ && !take_unchecked_now()) [[unlikely]]
-        return unchecked_then_status(values, count, now_us, step_us);
+// have been taken then. The polls after it whose writes before were a byte
+// each are in the same case again, a byte nearer to DREQ's 32: the window
+// answers them (stream_window.h) while the FIFO's room is sure to stay above.
+uint8_t Board::poll(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
+    check_unchecked();
     // Every rare case tested first: a byte that nothing watches, with nothing
     // due in the board before the poll, the FIFO with room, the decoder not
-    // waiting for it and no loss to log. What is left makes no call.
+    // waiting for it and no loss to log.
     Impl& impl = *impl_;
+    uint64_t next_event = impl.timeline.next_event();
     if (count != sdi_wire::writes || !bytes_whole() || !impl.stream_quiet() ||
-        now_us + sdi_wire::writes * step_us >= impl.timeline.next_event() || !impl.timeline.takes_quietly() ||
+        now_us + sdi_wire::writes * step_us >= next_event || !impl.timeline.takes_quietly() ||
         impl.log.losses_pending()) [[unlikely]]
         return run_then_status(values, count, now_us, step_us);
     int free = impl.timeline.fifo_free();
@@ -403,26 +419,10 @@ uint8_t Board::write_data_run_then_status(const uint8_t* values, int count, uint
     // while the SCI select is low.
     KUVO_ASSERT(impl.so_bit() == status_so);
     uint8_t status = uint8_t((free > dreq_room ? status_dreq : 0) | status_so);
-    unchecked_ = values;
-    unchecked_at_ = now_us;
-    unchecked_step_ = step_us;
-#if KUVO_ASSERTS
-    unchecked_status_ = status;
-#endif
+    // A poll after this one sees one byte more at most than the one before.
+    int polls = free > dreq_room ? free - dreq_room - 1 : 0;
+    window_.open(values, now_us, step_us, status, polls, next_event - sdi_wire::writes * step_us);
     return status;
-}
-
-uint8_t Board::unchecked_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
-    take_unchecked_writes();
-    return write_data_run_then_status(values, count, now_us, step_us);
-}
-
-void Board::take_unchecked_writes() {
-    const uint8_t* writes = unchecked_;
-    unchecked_ = nullptr;
-    uint8_t status = run_then_status(writes, sdi_wire::writes, unchecked_at_, unchecked_step_);
-    KUVO_ASSERT(status == unchecked_status_);
-    (void)status;
 }
 
 uint8_t Board::byte_then_status(const uint8_t* values, uint64_t now_us, uint64_t step_us) {

@@ -13,6 +13,7 @@
 #include "vpc/vs1001/registers.h"
 #include "vpc/vs1001/sdi_receiver.h"
 #include "vpc/vs1001/sdi_wire.h"
+#include "vpc/vs1001/stream_window.h"
 
 namespace vpc {
 class AudioSink;
@@ -60,18 +61,24 @@ public:
     // A stream's byte and its poll in one step where the run is one; any
     // other run as its writes, then the read. Mostly the status is answered
     // before the writes are checked, and they are taken at the board's next
-    // call: so `values` are to stay as they are until then.
-    uint8_t write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) override;
+    // call: so `values` are to stay as they are until then. Inline: most polls
+    // of a stream only check the writes of the poll before (stream_window.h).
+    uint8_t write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) override {
+        uint8_t status;
+        if (count == sdi_wire::writes && window_.take_poll(values, now_us, step_us, &status)) [[likely]] return status;
+        return poll(values, count, now_us, step_us);
+    }
     uint8_t read_status(uint64_t now_us) override;
     // A stream's byte and its next poll: the eighteen writes of one SDI byte,
     // the first at `now_us`, then the status read after the last. False, with
     // nothing done, unless the writes are a well-formed byte the quiet path takes.
     bool sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_t step_us, uint8_t* status);
     void write_control(uint8_t value, uint64_t now_us) override;
-    // Takes the writes of the last poll's byte if they are not yet: before
-    // anything else may write where they are. Every other call does it first.
+    // Takes the bytes and writes of the polls answered without looking, if
+    // any: before anything else may write where the last poll's writes are.
+    // Every other call does it first.
     void check_unchecked() {
-        if (unchecked_) [[unlikely]] take_unchecked();
+        if (window_.holds()) [[unlikely]] take_window();
     }
 
     // Bring decoding and audio up to now (the realtime audio pump uses it).
@@ -102,15 +109,11 @@ private:
     int take_bytes(const uint8_t* writes, int count, uint64_t now_us, uint64_t step_us, Take take);
     // The poll's way when its run is not a byte that nothing watches.
     [[gnu::noinline]] uint8_t run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us);
+    // A poll the window did not answer: the board looks, and may open one.
+    [[gnu::noinline]] uint8_t poll(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us);
     // The poll's byte, where its status could depend on whether the writes are one.
     [[gnu::noinline]] uint8_t byte_then_status(const uint8_t* values, uint64_t now_us, uint64_t step_us);
-    // The last poll's writes, answered before they were checked: out of line,
-    // and inline in the next poll, where it is false if they are not a byte;
-    // those go as writes one by one.
-    [[gnu::noinline]] void take_unchecked();
-    bool take_unchecked_now();
-    [[gnu::noinline]] void take_unchecked_writes();
-    [[gnu::noinline]] uint8_t unchecked_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us);
+    [[gnu::noinline]] void take_window();
     // Whether a byte's eighteen writes can be taken in one step here.
     bool bytes_whole() const;
     // The receiver and the port as the writes of bytes ending in `byte` leave them.
@@ -121,12 +124,9 @@ private:
     uint8_t port_ = 0;    // the data port's last value
     bool quiet_ = false;  // out of reset and no waveform asked for
     SdiReceiver sdi_;
-    // A poll's eighteen writes (the caller's), its status answered before
-    // they were checked: exact, as it could not depend on them (board.cpp).
-    const uint8_t* unchecked_ = nullptr;
-    uint64_t unchecked_at_ = 0;
-    uint64_t unchecked_step_ = 0;
-    uint8_t unchecked_status_ = 0;  // what the poll answered (kept where invariants are checked)
+    // Polls answered before their writes were checked: exact, as the status
+    // could not depend on them (board.cpp).
+    StreamWindow window_;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -51,6 +51,7 @@ public:
     // waiting for it; push_quietly then takes it.
     bool takes_quietly() const { return !fifo_.full() && !starved_; }
     void push_quietly(uint8_t byte) { fifo_.put(byte); }
+    void push_quietly(const uint8_t* bytes, int count) { fifo_.put_all(bytes, count); }
 
     int fifo_level() const { return fifo_.level(); }
     int fifo_free() const { return fifo_.free(); }

@@ -2,6 +2,9 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
+
+#include "vpc/invariant.h"
 
 namespace vpc::vs1001 {
 
@@ -17,6 +20,17 @@ public:
     void put(uint8_t byte) {
         bytes_[(head_ + count_) & (capacity - 1)] = byte;
         ++count_;
+    }
+
+    // `count` bytes at once; there is room for them.
+    void put_all(const uint8_t* bytes, int count) {
+        KUVO_ASSERT(count >= 0 && count <= free());
+        int tail = (head_ + count_) & (capacity - 1);
+        int first = capacity - tail;
+        if (first > count) first = count;
+        memcpy(bytes_ + tail, bytes, size_t(first));
+        memcpy(bytes_, bytes + first, size_t(count - first));
+        count_ += count;
     }
 
     // The oldest bytes that lie in one piece, at most `limit` of them.

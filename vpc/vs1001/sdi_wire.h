@@ -55,4 +55,7 @@ inline constexpr ReversedBits reversed;
     return bad == 0;
 }
 
+// The port's level after a byte's writes: the marker with the last bit's data line.
+constexpr uint8_t last_level(uint8_t byte) { return uint8_t(sdi_marker | ((byte & 1) ? 0 : sdi_data)); }
+
 }  // namespace vpc::vs1001::sdi_wire
