@@ -2,10 +2,10 @@
 // most as many writes as end before the next timer, so timers still fire
 // between the same two accesses as without it. The run is placed to end at the
 // end of its buffer: a write then tests one pointer against the buffer's end.
-// Each run opens in the other of two buffers than the one before, so the
-// writes of the last run handed over stay as they were while the next one is
-// written: the board checks a stream byte's writes at the poll after the next
-// one, when their stores have long reached the cache (vs1001/board.h).
+// Each run opens in the next of a few buffers, so the writes of the last
+// runs handed over stay as they were while the next one is written: the board
+// checks a stream byte's writes a few polls later, when their stores have
+// long reached the cache (vs1001/stream_window.h).
 #pragma once
 #include <stdint.h>
 
@@ -17,6 +17,8 @@ namespace vpc {
 class HeldWrites {
 public:
     static constexpr int capacity = vs1001::sdi_wire::writes * 14;
+    // The runs before the open one whose writes stay where they were.
+    static constexpr int kept_runs = 33;
 
     HeldWrites() = default;
     // The run's pointers point into the buffer beside them.
@@ -64,10 +66,10 @@ public:
     // The open run's writes so far, from its first.
     int count() const { return int(next_ - start_); }
     const uint8_t* run() const { return start_; }
-    // count: 1 to capacity. In the other buffer: the last run's writes stay.
+    // count: 1 to capacity. In the next buffer: the last runs' writes stay.
     void open_run(int count) {
         KUVO_ASSERT(count >= 1 && count <= capacity);
-        uint8_t* end = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(end_) ^ flip_);
+        uint8_t* end = end_ == last_end_ ? buffers_[0] + capacity : end_ + size;
         end_ = end;
         start_ = next_ = end - count;
     }
@@ -85,10 +87,8 @@ private:
     uint8_t* end_ = buffers_[0] + capacity;  // the current buffer's run end
     uint8_t* next_ = end_;                   // at the end when no run is open
     uint8_t* start_ = end_;                  // the open run's first write
-    // From one buffer's end to the other's and back: one xor.
-    const uintptr_t flip_ =
-        reinterpret_cast<uintptr_t>(buffers_[0] + capacity) ^ reinterpret_cast<uintptr_t>(buffers_[1] + capacity);
-    uint8_t buffers_[2][size];
+    uint8_t* const last_end_ = buffers_[kept_runs] + capacity;
+    uint8_t buffers_[kept_runs + 1][size];
 };
 
 }  // namespace vpc

@@ -9,6 +9,9 @@
 namespace vpc {
 namespace {
 
+// The board checks a stream poll's writes some polls later (vs1001/stream_window.h).
+static_assert(HeldWrites::kept_runs >= vs1001::StreamWindow::max_polls + 1);
+
 // Audio reaches the sink as it falls due at every port access; this pump is
 // for long delays only, and the device holds far more than one period. It
 // need not run more often than the machine sleeps.

@@ -356,52 +356,65 @@ bool Board::sdi_byte_then_status(const uint8_t* writes, uint64_t now_us, uint64_
     return true;
 }
 
-// The window's bytes, then its last poll's writes, as the polls would have
-// taken them: nothing looked at the board since, nothing was due in it.
+// The window's polls' writes, as the polls would have taken them: nothing
+// looked at the board since, nothing was due in it.
 void Board::take_window() {
     Impl& impl = *impl_;
-    int count = window_.byte_count();
-    if (count) {
-        const uint8_t* bytes = window_.bytes();
-        uint64_t last8 = impl.last8;
-        for (int i = count > 8 ? count - 8 : 0; i < count; ++i) last8 = last8 << 8 | bytes[i];
-        impl.last8 = last8;
-        impl.timeline.push_quietly(bytes, count);
-        impl.log.bytes_taken(uint64_t(count));
-        after_bytes(bytes[count - 1], sdi_wire::last_level(bytes[count - 1]));
+    const StreamWindow& w = window_;
+    int waiting = w.waiting();
+    uint64_t step = w.step_us();
+    uint8_t answered = w.status();
+    int i = 0;
+    // Mostly bytes, taken as the polls' quiet way would have.
+    if (bytes_whole()) {
+        uint8_t bytes[StreamWindow::max_polls + 1];
+        while (i < waiting && sdi_wire::byte_of(w.writes(i), &bytes[i])) ++i;
+        if (i) {
+            uint64_t last8 = impl.last8;
+            for (int k = i > 8 ? i - 8 : 0; k < i; ++k) last8 = last8 << 8 | bytes[k];
+            impl.last8 = last8;
+            impl.timeline.push_quietly(bytes, i);
+            impl.log.bytes_taken(uint64_t(i));
+            after_bytes(bytes[i - 1], sdi_wire::last_level(bytes[i - 1]));
+        }
     }
-    const uint8_t* writes = window_.unchecked();
-    uint64_t at = window_.unchecked_at(), step = window_.step_us();
-    uint8_t answered = window_.status();
-    window_.close();
-    uint8_t byte;
-    if (sdi_wire::byte_of(writes, &byte)) [[likely]] {
-        impl.last8 = impl.last8 << 8 | byte;
-        impl.log.byte_taken();
-        impl.timeline.push_quietly(byte);
-        after_bytes(byte, writes[sdi_wire::writes - 1]);
+    if (i == waiting) [[likely]] {
+        window_.close();
         return;
     }
-    uint8_t status = run_then_status(writes, sdi_wire::writes, at, step);
-    KUVO_ASSERT(status == answered);
-    (void)status;
+    // From the first that is not a byte, each as its writes and its poll.
+    const uint8_t* writes[StreamWindow::max_polls + 1];
+    uint64_t at[StreamWindow::max_polls + 1];
+    int rest = 0;
+    for (; i < waiting; ++i, ++rest) {
+        writes[rest] = w.writes(i);
+        at[rest] = w.at(i);
+    }
+    window_.close();
+    for (int k = 0; k < rest; ++k) {
+        uint8_t status = run_then_status(writes[k], sdi_wire::writes, at[k], step);
+        KUVO_ASSERT(status == answered);
+        (void)status;
+    }
     (void)answered;
 }
 
 // A stream's poll answers before it looks at its byte's writes, which were
 // stored just now one byte at a time: a load of them at once would wait until
-// they reach the cache. They are checked at the board's next call instead,
-// when they long have. This is exact because nothing the writes could be
-// changes the status: out of reset, no sine test nor hunt (nothing else starts
-// one), the SCI select low (a transfer needs sixteen clocks before it can
-// drive SO or write a register; eighteen writes have at most nine falling
-// clocks), and the SDI receiver armed (nine falling clocks complete one byte
-// at most), with nothing due in the board before the read, and a byte more or
-// less not moving the FIFO's room across DREQ's 32. Nothing else looks at the
-// board meanwhile: every call of it takes the writes first, as they would
-// have been taken then. The polls after it whose writes before were a byte
-// each are in the same case again, a byte nearer to DREQ's 32: the window
-// answers them (stream_window.h) while the FIFO's room is sure to stay above.
+// they reach the cache. They are checked later instead, when they long have.
+// This is exact because nothing the writes could be changes the status: out
+// of reset, no sine test nor hunt (nothing else starts one), the SCI select
+// low before them (a transfer needs sixteen clocks before it can drive SO or
+// write a register; eighteen writes have at most nine falling clocks), and
+// the SDI receiver armed (nine falling clocks complete one byte at most), with
+// nothing due in the board before the read, and a byte more or less not
+// moving the FIFO's room across DREQ's 32. Nothing else looks at the board
+// meanwhile: every call of it takes the writes first, as they would have been
+// taken then. The polls after it are answered the same while the writes of
+// each end with the select low: no transfer then spans two polls, so none
+// does anything, and SO is let go at each read; and while the FIFO's room
+// would stay at 32 or more with as many bytes as the falling clocks of all
+// the writes since could complete, eight a byte.
 uint8_t Board::poll(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
     check_unchecked();
     // Every rare case tested first: a byte that nothing watches, with nothing
@@ -419,8 +432,13 @@ uint8_t Board::poll(const uint8_t* values, int count, uint64_t now_us, uint64_t 
     // while the SCI select is low.
     KUVO_ASSERT(impl.so_bit() == status_so);
     uint8_t status = uint8_t((free > dreq_room ? status_dreq : 0) | status_so);
-    // A poll after this one sees one byte more at most than the one before.
-    int polls = free > dreq_room ? free - dreq_room - 1 : 0;
+    // The writes of this poll and of n polls after it have at most 9 (n + 1)
+    // falling clocks: DREQ stays up while that many eighths of a byte fit in
+    // the room above 32.
+    int spare = free - dreq_room;
+    int polls = spare > 0 ? (8 * spare + 7) / 9 - 1 : 0;
+    if (polls > StreamWindow::max_polls) polls = StreamWindow::max_polls;
+    if (values[sdi_wire::writes - 1] & sci_select) polls = 0;
     window_.open(values, now_us, step_us, status, polls, next_event - sdi_wire::writes * step_us);
     return status;
 }
