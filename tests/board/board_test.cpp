@@ -425,6 +425,51 @@ std::vector<RunCase> run_cases() {
         for (unsigned char b : mp3) sdi(c.writes, b);
         cases.push_back(c);
     }
+    {
+        // The same with a poll's eighteen writes now and then not a byte of
+        // the link's, where the board answers polls before it checks their
+        // writes: a pair whose data line moves, a marker and eight clocks, a
+        // transfer cut short within a poll's writes, and a register read over
+        // four polls, the select left high at the end of three of them (SO is
+        // driven at the last).
+        Case c{"a stream with other writes in it", {}};
+        std::string mp3 = support::fixture("stereo-44k-128.mp3").substr(0, 6000);
+        std::vector<std::vector<uint8_t>> others;
+        {
+            std::vector<uint8_t> w;
+            sdi(w, 0x5A);
+            w[4] ^= 0x08;
+            others.push_back(w);
+        }
+        {
+            std::vector<uint8_t> w{0x20};
+            for (int i = 0; i < 8; ++i) w.insert(w.end(), {0x10, 0x00});
+            w.push_back(0x28);
+            others.push_back(w);
+        }
+        {
+            std::vector<uint8_t> w{0x04};
+            sci(w, 0x0304, 8);
+            w.push_back(0x00);
+            others.push_back(w);
+        }
+        {
+            std::vector<uint8_t> w{0x04};
+            sci(w, 0x03030000, 32);  // CLOCKF, shifted out on SO
+            w.push_back(0x05);
+            w.resize(72, 0x04);
+            w.back() = 0x00;
+            others.push_back(w);
+        }
+        for (size_t i = 0; i < mp3.size(); ++i) {
+            sdi(c.writes, (unsigned char)mp3[i]);
+            if (i >= 1500 && i % 37 == 0) {
+                const std::vector<uint8_t>& w = others[(i / 37) % others.size()];
+                c.writes.insert(c.writes.end(), w.begin(), w.end());
+            }
+        }
+        cases.push_back(c);
+    }
     return cases;
 }
 
@@ -534,6 +579,10 @@ TEST(BoardRun, TakesAByteAndItsPollInOneStepAsTheWritesOneByOne) {
                     }
                     ASSERT_EQ(expected, got) << "the poll after write " << i + 18;
                     ASSERT_EQ(expected, port.write_data_run_then_status(w + i, 18, t, step)) << "the port's poll after write " << i + 18;
+                    // Looking takes what the port's polls left unchecked.
+                    if (i % (18 * 101) == 0) {
+                        ASSERT_EQ(a.board.fifo_level(), ported.board.fifo_level()) << "after write " << i + 18;
+                    }
                     // A full decoder: wait a while, as the player does, so that
                     // its steps fall anywhere between two polls.
                     if (r.waits && !(got & 0x80)) t += 997;
