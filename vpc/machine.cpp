@@ -101,23 +101,11 @@ void Machine::out_now(uint16_t port, uint8_t value) {
     clock_.advance(io_us_);
 }
 
-uint8_t Machine::in_after_run(uint16_t port) {
-    // A status read after a run (a stream's poll after its byte) is one call
-    // of the device's, unless a timer falls due by the read's end or the wire
-    // is logged. The run is open again before the call: nothing else here
-    // could see it, and the call is then the last thing done.
-    uint64_t t = clock_.now();
-    int count = held_.count();
-    uint64_t read_end = t + uint64_t(count + 1) * io_us_;
-    if (port != port::lpt1_status || !count || wire_ || clock_.next_due() <= read_end) [[unlikely]] return in_after_run_slow(port);
-    const uint8_t* run = held_.run();
-    clock_.advance_short_of_due(read_end - t);
-    // Quiet polls stay off: a run was open and is again, in the other buffer:
-    // the board may check this run's writes at its next call.
-    held_.open_run(run_room());
-    // Batching is on only with the virtual board on the port.
-    return lpt_.write_data_run_then_status(*board_, run, count, t, io_us_);
+uint8_t Machine::in_after_run_near(uint16_t port, uint64_t t, int count, uint64_t read_end) {
+    if (port != port::lpt1_status || !count || wire_ || clock_.next_due() <= read_end) return in_after_run_slow(port);
+    return run_then_status(t, count, read_end, run_room());
 }
+
 
 uint8_t Machine::in_after_run_slow(uint16_t port) {
     bool streaming = close_run();

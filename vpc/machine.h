@@ -153,8 +153,33 @@ private:
     }
     // A run is valid only while nothing else moves the clock. A stream polls
     // once a byte and goes on writing: its run is opened again.
-    [[gnu::noinline]] uint8_t in_after_run(uint16_t port);
+    uint8_t in_after_run(uint16_t port) {
+        // A status read after a run (a stream's poll after its byte) is one
+        // call of the device's, unless a timer falls due by the read's end or
+        // the wire is logged. The run is open again before the call: nothing
+        // else here could see it, and the call is then the last thing done.
+        uint64_t t = clock_.now();
+        int count = held_.count();
+        uint64_t read_end = t + uint64_t(count + 1) * io_us_;
+        // Mostly the next timer is farther off than the read and a full run after it.
+        if (port != port::lpt1_status || !count || wire_ || clock_.next_due() <= read_end + full_run_us_) [[unlikely]]
+            return in_after_run_near(port, t, count, read_end);
+        return run_then_status(t, count, read_end, HeldWrites::capacity);
+    }
+    // With a timer due soon after the read; or at it, or not a poll after writes.
+    [[gnu::noinline]] uint8_t in_after_run_near(uint16_t port, uint64_t t, int count, uint64_t read_end);
     [[gnu::noinline]] uint8_t in_after_run_slow(uint16_t port);
+    // The poll's read at t after `count` held writes, the run opened again
+    // with `room` writes.
+    uint8_t run_then_status(uint64_t t, int count, uint64_t read_end, int room) {
+        const uint8_t* run = held_.run();
+        clock_.advance_short_of_due(read_end - t);
+        // Quiet polls stay off: a run was open and is again, in the next
+        // buffer: the board may check this run's writes at a later call.
+        held_.open_run(room);
+        // Batching is on only with the virtual board on the port.
+        return lpt_.write_data_run_then_status(*board_, run, count, t, io_us_);
+    }
     void log_wire(char direction, uint16_t port, uint8_t value, uint64_t t);
     // Quiet keyboard polls only while no run is open; never with a wire log,
     // nor with the port path's shortcuts off, and none at the end of the run.
