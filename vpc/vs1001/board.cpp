@@ -368,7 +368,11 @@ void Board::take_window() {
     // Mostly bytes, taken as the polls' quiet way would have.
     if (bytes_whole()) {
         uint8_t bytes[StreamWindow::max_polls + 1];
-        while (i < waiting && sdi_wire::byte_of(w.writes(i), &bytes[i])) ++i;
+        unsigned faults = 0;
+        for (int k = 0; k < waiting; ++k) faults |= sdi_wire::byte_faults(w.writes(k), &bytes[k]);
+        if (!faults) [[likely]] i = waiting;
+        else
+            while (i < waiting && sdi_wire::byte_of(w.writes(i), &bytes[i])) ++i;
         if (i) {
             uint64_t last8 = impl.last8;
             for (int k = i > 8 ? i - 8 : 0; k < i; ++k) last8 = last8 << 8 | bytes[k];
