@@ -24,7 +24,8 @@ public:
         for (int i = 0; i < count; ++i) write_data(values[i], now_us + uint64_t(i) * step_us);
     }
     // The same run, then the status register read a step after its last write
-    // (a stream's byte and its poll).
+    // (a stream's byte and its poll). The device may look at `values` as late
+    // as its next call: the caller leaves them as they are until then.
     virtual uint8_t write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
         write_data_run(values, count, now_us, step_us);
         return read_status(now_us + uint64_t(count) * step_us);
