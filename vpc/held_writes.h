@@ -18,7 +18,7 @@ class HeldWrites {
 public:
     static constexpr int capacity = vs1001::sdi_wire::writes * 14;
     // The runs before the open one whose writes stay where they were.
-    static constexpr int kept_runs = 33;
+    static constexpr int kept_runs = 65;
 
     HeldWrites() = default;
     // The run's pointers point into the buffer beside them.

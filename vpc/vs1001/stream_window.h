@@ -21,7 +21,7 @@ class StreamWindow {
 public:
     // Polls a window answers after the one that opened it; the caller keeps
     // the writes of this many polls and one more where they were.
-    static constexpr int max_polls = 32;
+    static constexpr int max_polls = 64;
 
     // A poll after eighteen writes from `now_us`, a write each `step_us`:
     // true, with the status, if the window answers it; false with nothing
