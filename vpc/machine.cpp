@@ -56,7 +56,9 @@ Machine::Machine(const MachineConfig& config)
       lpt_(config.cold_board),
       batching_(config.batch_ports && config.port == PortKind::Virtual),
       keyboard_poll_{&clock_, &keyboard_, config.io_us},
-      full_run_us_(uint64_t(HeldWrites::capacity) * config.io_us) {
+      full_run_us_(uint64_t(HeldWrites::capacity) * config.io_us),
+      byte_poll_us_(uint64_t(vs1001::sdi_wire::writes + 1) * config.io_us),
+      byte_poll_far_us_(byte_poll_us_ + full_run_us_) {
     if (!config.drive_c.empty()) drives_->set_drive_c(config.drive_c);
     bus_.map({port::lpt1}, lpt_);
     bus_.map({{port::keyboard_data, port::keyboard_data}}, keyboard_);

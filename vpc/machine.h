@@ -160,11 +160,12 @@ private:
         // else here could see it, and the call is then the last thing done.
         uint64_t t = clock_.now();
         int count = held_.count();
-        uint64_t read_end = t + uint64_t(count + 1) * io_us_;
-        // Mostly the next timer is farther off than the read and a full run after it.
-        if (port != port::lpt1_status || !count || wire_ || clock_.next_due() <= read_end + full_run_us_) [[unlikely]]
-            return in_after_run_near(port, t, count, read_end);
-        return run_then_status(t, count, read_end, HeldWrites::capacity);
+        // Mostly a stream's poll after a byte's writes, the next timer farther
+        // off than the read and a full run after it.
+        if (port != port::lpt1_status || count != vs1001::sdi_wire::writes || wire_ ||
+            clock_.next_due() <= t + byte_poll_far_us_) [[unlikely]]
+            return in_after_run_near(port, t, count, t + uint64_t(count + 1) * io_us_);
+        return run_then_status(t, vs1001::sdi_wire::writes, t + byte_poll_us_, HeldWrites::capacity);
     }
     // With a timer due soon after the read; or at it, or not a poll after writes.
     [[gnu::noinline]] uint8_t in_after_run_near(uint16_t port, uint64_t t, int count, uint64_t read_end);
@@ -217,6 +218,8 @@ private:
     bool batching_;
     KeyboardPoll keyboard_poll_;
     uint64_t full_run_us_;  // a run as long as the buffer lasts this long
+    uint64_t byte_poll_us_;      // a byte's writes and the poll after them
+    uint64_t byte_poll_far_us_;  // those and a full run
 };
 
 }  // namespace vpc
