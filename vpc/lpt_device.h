@@ -24,8 +24,10 @@ public:
         for (int i = 0; i < count; ++i) write_data(values[i], now_us + uint64_t(i) * step_us);
     }
     // The same run, then the status register read a step after its last write
-    // (a stream's byte and its poll). The device may look at `values` as late
-    // as its next call: the caller leaves them as they are until then.
+    // (a stream's byte and its poll). The device may look at `values` later:
+    // the caller leaves them as they are until its next call of another kind,
+    // or through as many more of these as the device says it may answer
+    // before it looks (the board: vs1001::StreamWindow::max_polls).
     virtual uint8_t write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) {
         write_data_run(values, count, now_us, step_us);
         return read_status(now_us + uint64_t(count) * step_us);

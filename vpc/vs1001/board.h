@@ -60,9 +60,9 @@ public:
     void write_data_run(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) override;
     // A stream's byte and its poll in one step where the run is one; any
     // other run as its writes, then the read. Mostly the status is answered
-    // before the writes are checked, and they are taken at the board's next
-    // call: so `values` are to stay as they are until then. Inline: most polls
-    // of a stream only check the writes of the poll before (stream_window.h).
+    // before the writes are checked, and they are taken at a later call: so
+    // `values` are to stay as they are as lpt_device.h says. Inline: most
+    // polls of a stream only note where their writes are (stream_window.h).
     uint8_t write_data_run_then_status(const uint8_t* values, int count, uint64_t now_us, uint64_t step_us) override {
         uint8_t status;
         if (count == sdi_wire::writes && window_.take_poll(values, now_us, step_us, &status)) [[likely]] return status;
