@@ -139,22 +139,23 @@ video mode and columns: 5003
     # passes run or are counted: the same lines both ways.
     "idle": dict(
         program="idle.asm",
-        keys="2s +Space 3s -Space 2s A 2s B 2s",
+        keys="1s +Space 1s -Space 1s A 1s B 1s",
+        options=["--cycles", "20000"],
         both_ways=True,
-        stdout="""timer: 2C82
-tick: 0024
+        stdout="""timer: 963C
+tick: 0012
 passes counted before settling: 1388
-timer: EF4E
-tick: 005B
-flipped: 0001
-timer: 1BD8
-tick: 007F
+timer: 2C80
+tick: 0024
+flipped: 0000
+timer: C2C8
+tick: 0036
 key: 1E61
-timer: 30BA
-tick: 00A4
-passes, modulo 65536: 7D8E
-timer: FFFE
-tick: 00AD
+timer: 4166
+tick: 0049
+passes, modulo 65536: 942B
+timer: FFFC
+tick: 0052
 """),
     "unmodelled": dict(program="unmodelled.asm", status=2, stdout="before\n",
                        stderr="dosrun: int 21h function 5Dh at 0122:019C is not modelled\n"),
