@@ -11,6 +11,7 @@ int run_dos(vpc::Machine& machine, const app::Options& options) {
     config.program = options.program;
     config.args = options.program_args;
     config.cycles_per_ms = options.cycles;
+    config.pass_over_idle = !options.every_instruction;
     try {
         return dosvm::run_dos_program(machine, config);
     } catch (const dosvm::RunError& e) {

@@ -81,9 +81,11 @@ sox -n -r 48000 -c 2 "$work/piece.wav" synth 30 pluck 220 pluck 330 tremolo 3 40
 lame --quiet --cbr -b 320 "$work/piece.wav" "$work/d/HIGH.MP3" && rm "$work/piece.wav"
 rm -f "$work/d/LONG.MP3"
 t0=$(date +%s.%N)
-# The 1 key quits during playback, 10 s into the piece: the run's end.
+# The 1 key quits during playback, 10 s into the piece: the run's end. Held
+# for a second: feeding 320 kbit/s at this speed, the player reads the
+# keyboard only between bursts of bytes, and a tap can fall between two.
 env DISPLAY="$display" SDL_AUDIODRIVER=dummy timeout 120 "$dosrun" --exit-on-end --realtime --drive-d "$work/d" \
-  --board-log "$work/rt.log" --keys "1s Right 300ms Enter 10s 1" "$com" >/dev/null 2>&1 || true
+  --board-log "$work/rt.log" --keys "1s Right 300ms Enter 10s +1 1s -1" "$com" >/dev/null 2>&1 || true
 t1=$(date +%s.%N)
 underruns=$(grep -c underrun "$work/rt.log" || true)
 played=$(awk '$2 == "sdi" { n += $3 } END { print n + 0 }' "$work/rt.log")

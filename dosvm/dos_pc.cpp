@@ -10,6 +10,7 @@
 #include "dosvm/dos_memory.h"
 #include "dosvm/dos_services.h"
 #include "dosvm/guest_memory.h"
+#include "dosvm/idle_loop.h"
 #include "dosvm/keyboard_bios.h"
 #include "dosvm/program_loader.h"
 #include "dosvm/run_error.h"
@@ -102,13 +103,17 @@ public:
 private:
     static uint8_t port_in(void* self, uint16_t port) {
         DosPc& pc = *static_cast<DosPc*>(self);
+        pc.idle_.event();
         pc.sync_time();
         uint8_t value = pc.machine_.in(port);
         pc.check_keyboard();
+        if ((port == vpc::port::keyboard_data || port == vpc::port::keyboard_status) && pc.pass_over_idle_)
+            pc.poll_done(port, value);
         return value;
     }
     static void port_out(void* self, uint16_t port, uint8_t value) {
         DosPc& pc = *static_cast<DosPc*>(self);
+        pc.idle_.event();
         pc.sync_time();
         pc.machine_.out(port, value);
         if (port >= vpc::port::pit.first && port <= vpc::port::pit.last) [[unlikely]]
@@ -135,11 +140,25 @@ private:
         cpu_->stop();
     }
     static uint8_t video_read(void* self, uint32_t offset) {
-        return static_cast<DosPc*>(self)->vga_.mem_read(offset);
+        DosPc& pc = *static_cast<DosPc*>(self);
+        pc.idle_.event();
+        return pc.vga_.mem_read(offset);
     }
     static void video_write(void* self, uint32_t offset, uint8_t value) {
-        static_cast<DosPc*>(self)->vga_.mem_write(offset, value);
+        DosPc& pc = *static_cast<DosPc*>(self);
+        pc.idle_.event();
+        pc.vga_.mem_write(offset, value);
     }
+    // A keyboard poll: when it is one of a loop's alike passes, the CPU stops
+    // after it for a look at the state (pass_idle_loop).
+    void poll_done(uint32_t site, uint32_t value) {
+        if (idle_.poll(site, value)) [[unlikely]] {
+            look_due_ = true;
+            look_site_ = site;
+            cpu_->stop();
+        }
+    }
+    void pass_idle_loop();
     static void on_interrupt(void* self, uint8_t vector, bool fault) {
         static_cast<DosPc*>(self)->interrupt(vector, fault);
     }
@@ -195,6 +214,10 @@ private:
     uint32_t keyboard_seen_ = 0;
     bool waiting_ = false;  // in HLT or a BIOS wait for a key
     vpc::Clock::Timer irq0_;
+    IdleLoop idle_;
+    bool pass_over_idle_;
+    bool look_due_ = false;
+    uint32_t look_site_ = 0;  // a port, or 0x1600 | an int 16h function, or 0x1A00
 };
 
 
@@ -225,7 +248,9 @@ DosPc::DosPc(vpc::Machine& machine, const DosRunConfig& config)
       files_(machine.drives(), &console, this),
       arena_(mem_, arena_start, arena_end),
       dos_(DosContext{mem_, &machine.drives(), &files_, &arena_, &keyboard_, &console, this, time(nullptr)}),
-      cycles_(config.cycles_per_ms) {
+      cycles_(config.cycles_per_ms),
+      idle_(*cpu_),
+      pass_over_idle_(config.pass_over_idle) {
     machine_.map_ports({vpc::port::pit}, pit_);
     machine_.map_ports({vpc::port::pic1}, pic_);
     machine_.map_ports({vpc::port::vga}, vga_ports_);
@@ -292,6 +317,7 @@ int DosPc::run() {
             switch (cpu_->run(budget)) {
             case RealModeCpu::Stop::budget:
             case RealModeCpu::Stop::requested:
+                if (look_due_) pass_idle_loop();
                 break;
             case RealModeCpu::Stop::halted:
                 if (!(cpu_->get(CpuReg::flags) & RealModeCpu::interrupt_enable))
@@ -308,7 +334,49 @@ int DosPc::run() {
     }
 }
 
+void DosPc::pass_idle_loop() {
+    look_due_ = false;
+    sync_time();
+    check_keyboard();
+    if (pic_.pending() >= 0 || waiting_) {
+        idle_.abandon();
+        return;
+    }
+    vpc::Clock& clock = machine_.clock();
+    uint64_t now = clock.now(), io_us = now - instruction_us_, n = cpu_->instructions();
+    IdleLoop::Pass pass = idle_.look(io_us);
+    if (!pass.instructions) return;
+    // The passes that end before anything falls due: a timer, and for a
+    // keyboard poll the end of a headless run at it; a port poll only while
+    // the machine may take it quietly (not with the wire logged).
+    uint64_t bound = clock.next_due();
+    if (look_site_ < 0x1000) bound = clock.quiet_until();
+    if (look_site_ != 0x1A00 && machine_.keyboard_stop_us() < bound) bound = machine_.keyboard_stop_us();
+    auto end_of = [&](uint64_t count) -> unsigned __int128 {
+        unsigned __int128 instructions = (unsigned __int128)(n + count * pass.instructions);
+        unsigned __int128 us = cycles_ ? instructions * 1000 / cycles_ : 0;
+        return (unsigned __int128)io_us + (unsigned __int128)count * pass.io_us + us;
+    };
+    // A pass that takes no time repeats for ever: left to run.
+    if (end_of(1 << 20) == end_of(0)) return;
+    uint64_t low = 0, high = uint64_t(1) << 32;
+    while (low < high) {
+        uint64_t mid = low + (high - low + 1) / 2;
+        if (end_of(mid) < bound) low = mid;
+        else high = mid - 1;
+    }
+    if (!low) {
+        idle_.none_passed();
+        return;
+    }
+    cpu_->count_passed(low * pass.instructions);
+    sync_time();
+    clock.advance_short_of_due(low * pass.io_us);
+    idle_.passed(low);
+}
+
 void DosPc::idle() {
+    idle_.event();
     uint64_t now = machine_.clock().now(), next = machine_.clock().next_due();
     if (next == vpc::Clock::never)
         throw RunError{"waits at " + where() + " for an interrupt that never comes"};
@@ -316,6 +384,7 @@ void DosPc::idle() {
 }
 
 void DosPc::deliver(uint8_t vector) {
+    idle_.event();
     uint16_t sp = uint16_t(cpu_->get(CpuReg::sp) - 6), ss = cpu_->get(CpuReg::ss);
     uint16_t flags = cpu_->get(CpuReg::flags);
     mem_.write16(GuestMemory::linear(ss, sp), cpu_->get(CpuReg::ip));
@@ -329,6 +398,7 @@ void DosPc::deliver(uint8_t vector) {
 }
 
 void DosPc::interrupt(uint8_t vector, bool fault) {
+    idle_.event();
     uint16_t cs = cpu_->get(CpuReg::cs), at = uint16_t(cpu_->get(CpuReg::ip) - 2);
     if (fault) {
         if (vector_is_bios(vector))
@@ -390,6 +460,11 @@ void DosPc::service(uint8_t vector, bool framed) {
         if (waiting) {
             waiting_ = true;
             cpu_->stop();
+        } else if (pass_over_idle_) {
+            // The status functions are polls; what they answer is in RAM.
+            uint8_t function = call.ah();
+            if (function == 0x01 || function == 0x11 || function == 0x02 || function == 0x12)
+                poll_done(0x1600u | function, uint32_t(call.get(CpuReg::ax)) << 1 | call.flag(RealModeCpu::zero));
         }
         return;
     }
@@ -399,6 +474,8 @@ void DosPc::service(uint8_t vector, bool framed) {
         call.set(CpuReg::dx, mem_.read16(0x400 + bda_ticks));
         call.set_al(mem_.read8(0x400 + bda_midnight));
         mem_.write8(0x400 + bda_midnight, 0);
+        // A wait on the tick polls this; what it answers is in RAM.
+        if (pass_over_idle_) poll_done(0x1A00u, uint32_t(call.get(CpuReg::dx)));
         return;
     case 0x20:
         throw ProgramExit{0};

@@ -29,6 +29,7 @@ struct DosRunConfig {
     std::vector<std::string> args;   // its command tail, joined by spaces
     uint32_t cycles_per_ms = default_cycles_per_ms;  // 0: instructions take no time ("max")
     std::string drive_c;             // host directory for drive C (writable)
+    bool pass_over_idle = true;      // count an idle poll loop's passes instead of running them
 };
 
 

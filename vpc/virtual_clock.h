@@ -62,6 +62,8 @@ public:
         now_ = then;
         return true;
     }
+    // Quiet advances end before this: the next timer or the owner's bound.
+    uint64_t quiet_until() const { return quiet_until_; }
     // Quiet advances end before this time as well as before the next timer;
     // 0 allows none.
     void set_quiet_bound(uint64_t at) {

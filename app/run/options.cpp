@@ -198,6 +198,9 @@ ParseResult parse_options(const std::string& program, const std::vector<std::str
                        "a Pentium-class PC)")
             ->type_name("N|max")
             ->check(CLI::Validator(check_cycles, ""));
+        cli.add_flag("--every-instruction", o.every_instruction,
+                     "Run every pass of a program's idle keyboard polling; by default the passes that change "
+                     "nothing are counted instead of run (the outputs are the same)");
         cli.add_option("program", o.program, "The DOS program, a .COM or .EXE file")->type_name("PROGRAM");
         // Everything after the program is its own command line.
         cli.prefix_command(true);

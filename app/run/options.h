@@ -33,6 +33,7 @@ struct Options {
     std::string program;
     std::vector<std::string> program_args;
     uint32_t cycles = 80000;        // instructions per millisecond (dosvm's default); 0: "max"
+    bool every_instruction = false;  // dosrun: no idle loop passed over
     std::string drive_c;            // empty: a fresh temporary directory
 };
 

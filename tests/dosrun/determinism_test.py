@@ -2,7 +2,9 @@
 """dosrun gives the same bytes for the same inputs: every output of a session
 byte for byte the same when it runs again, when it runs beside busy
 processes, and (realtime) paced to the wall clock instead of fast. Virtual
-time comes from instructions counted, never from the host's speed."""
+time comes from instructions counted, never from the host's speed. And the
+same with an idle loop's passes counted as with each of them run
+(every_instruction; with no wire log, which would have every poll run)."""
 
 import argparse
 import filecmp
@@ -24,10 +26,10 @@ def burn(seconds):
         pass
 
 
-def run(dosrun, program, drive, keys, out, extra):
+def run(dosrun, program, drive, keys, out, extra, outputs=OUTPUTS):
     os.makedirs(out)
     argv = [dosrun, "--headless", "--drive-d", drive] + extra
-    for o in OUTPUTS:
+    for o in outputs:
         argv += ["--" + o, os.path.join(out, o + EXTENSION.get(o, ".txt"))]
     if keys:
         argv += ["--keys", keys]
@@ -41,13 +43,23 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--drive", required=True)
     parser.add_argument("--keys", default="")
-    parser.add_argument("case", choices=["again_and_loaded", "realtime"])
+    parser.add_argument("case", choices=["again_and_loaded", "realtime", "every_instruction"])
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="dosrun-determinism-")
     failures = []
     try:
-        first = run(args.dosrun, args.program, args.drive, args.keys, os.path.join(work, "a"), [])
-        if args.case == "again_and_loaded":
+        unlogged = [o for o in OUTPUTS if o != "wire"]
+        if args.case == "every_instruction":
+            first = run(args.dosrun, args.program, args.drive, args.keys, os.path.join(work, "a"), [], unlogged)
+        else:
+            first = run(args.dosrun, args.program, args.drive, args.keys, os.path.join(work, "a"), [])
+        if args.case == "every_instruction":
+            each = run(args.dosrun, args.program, args.drive, args.keys, os.path.join(work, "b"),
+                       ["--every-instruction"], unlogged)
+            paced = run(args.dosrun, args.program, args.drive, args.keys, os.path.join(work, "c"),
+                        ["--realtime"], unlogged)
+            others = [("every instruction run", "b", each), ("counted, realtime", "c", paced)]
+        elif args.case == "again_and_loaded":
             second = run(args.dosrun, args.program, args.drive, args.keys, os.path.join(work, "b"), [])
             busy = [multiprocessing.Process(target=burn, args=(20,)) for _ in range(os.cpu_count() or 2)]
             for p in busy:

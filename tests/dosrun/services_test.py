@@ -90,6 +90,7 @@ PSP less CS: 0000
         program="tick.asm",
         # Two seconds of waiting on the tick: the time, not the instructions, is what it counts.
         options=["--cycles", "20000"],
+        both_ways=True,
         stdout="""ticks counted: 0024
 int 1Ch calls: 0024
 calls after unhooking: 0000
@@ -99,6 +100,7 @@ seconds and hundredths: 0203
     "keys": dict(
         program="keys.asm",
         keys="300ms A 200ms B 200ms +LShift 100ms C 200ms D 200ms 3 400ms -LShift 200ms Enter",
+        both_ways=True,
         stdout="""key: 1E61
 key: 3062
 key: 2E43
@@ -133,6 +135,28 @@ video mode and columns: 5003
     "exit_function0": dict(program="exits.asm", args=["Z"], status=0, stdout="tail length: 0002\n Z\n"),
     "tail_too_long": dict(program="exits.asm", args=["x" * 130], status=2, stdout="",
                           stderr="the arguments are longer than DOS's command line"),
+    # Idle loops end where their waits end, to the instruction, whether their
+    # passes run or are counted: the same lines both ways.
+    "idle": dict(
+        program="idle.asm",
+        keys="1s +Space 1s -Space 1s A 1s B 1s",
+        options=["--cycles", "20000"],
+        both_ways=True,
+        stdout="""timer: 963C
+tick: 0012
+passes counted before settling: 1388
+timer: 2C80
+tick: 0024
+flipped: 0000
+timer: C2C8
+tick: 0036
+key: 1E61
+timer: 4166
+tick: 0049
+passes, modulo 65536: 942B
+timer: FFFC
+tick: 0052
+"""),
     "unmodelled": dict(program="unmodelled.asm", status=2, stdout="before\n",
                        stderr="dosrun: int 21h function 5Dh at 0122:019C is not modelled\n"),
 }
@@ -160,6 +184,36 @@ def tree_of(root):
     return found
 
 
+def check(args, case, work, binary, d, c, way):
+    """One run of the case's program: what it got wrong."""
+    problems = []
+    dump = os.path.join(work, "console.txt")
+    argv = [args.dosrun, "--headless"] + way + ["--drive-d", d, "--drive-c", c, "--console-dump", dump]
+    if "keys" in case:
+        argv += ["--keys", case["keys"]]
+    argv += case.get("options", [])
+    r = subprocess.run(argv + [binary] + case.get("args", []), capture_output=True, timeout=120)
+    stdout = r.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+    if r.returncode != case.get("status", 0):
+        problems.append("exit status %d, expected %d (stderr: %s)" % (
+            r.returncode, case.get("status", 0), r.stderr.decode(errors="replace").strip()))
+    if stdout != case["stdout"]:
+        problems.append("stdout:\n%s\nexpected:\n%s" % (stdout, case["stdout"]))
+    stderr = r.stderr.decode(errors="replace")
+    if "stderr" in case and case["stderr"] not in stderr:
+        problems.append("stderr %r lacks %r" % (stderr, case["stderr"]))
+    if "drive_c" in case and tree_of(c) != case["drive_c"]:
+        problems.append("drive C holds %r, expected %r" % (tree_of(c), case["drive_c"]))
+    if "console" in case:
+        lines = open(dump, encoding="utf-8").read().split("\n") if os.path.exists(dump) else []
+        for row, text in case["console"].items():
+            if row >= len(lines) or lines[row] != text:
+                problems.append("screen row %d: %r, expected %r" % (
+                    row, lines[row] if row < len(lines) else None, text))
+    label = " ".join(way)
+    return [(label + ": " if label else "") + p for p in problems]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--dosrun", required=True)
@@ -177,29 +231,9 @@ def main():
         d, c = os.path.join(work, "d"), os.path.join(work, "c")
         make_tree(d, DRIVE_D)
         os.makedirs(c)
-        dump = os.path.join(work, "console.txt")
-        argv = [args.dosrun, "--headless", "--drive-d", d, "--drive-c", c, "--console-dump", dump]
-        if "keys" in case:
-            argv += ["--keys", case["keys"]]
-        argv += case.get("options", [])
-        r = subprocess.run(argv + [binary] + case.get("args", []), capture_output=True, timeout=120)
-        stdout = r.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
-        if r.returncode != case.get("status", 0):
-            problems.append("exit status %d, expected %d (stderr: %s)" % (
-                r.returncode, case.get("status", 0), r.stderr.decode(errors="replace").strip()))
-        if stdout != case["stdout"]:
-            problems.append("stdout:\n%s\nexpected:\n%s" % (stdout, case["stdout"]))
-        stderr = r.stderr.decode(errors="replace")
-        if "stderr" in case and case["stderr"] not in stderr:
-            problems.append("stderr %r lacks %r" % (stderr, case["stderr"]))
-        if "drive_c" in case and tree_of(c) != case["drive_c"]:
-            problems.append("drive C holds %r, expected %r" % (tree_of(c), case["drive_c"]))
-        if "console" in case:
-            lines = open(dump, encoding="utf-8").read().split("\n") if os.path.exists(dump) else []
-            for row, text in case["console"].items():
-                if row >= len(lines) or lines[row] != text:
-                    problems.append("screen row %d: %r, expected %r" % (
-                        row, lines[row] if row < len(lines) else None, text))
+        ways = [[], ["--every-instruction"]] if case.get("both_ways") else [[]]
+        for way in ways:
+            problems += check(args, case, work, binary, d, c, way)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for p in problems:

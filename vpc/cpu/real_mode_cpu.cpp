@@ -21,6 +21,19 @@ constexpr int reg_ids[int(CpuReg::count)] = {
     UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_CS,  UC_X86_REG_DS,  UC_X86_REG_ES,  UC_X86_REG_SS,
     UC_X86_REG_FS,  UC_X86_REG_GS,  UC_X86_REG_EIP, UC_X86_REG_EFLAGS};
 
+// What State holds, a register to a slot.
+constexpr int state_ids[] = {
+    UC_X86_REG_EAX,   UC_X86_REG_EBX,   UC_X86_REG_ECX,   UC_X86_REG_EDX,   UC_X86_REG_ESI,   UC_X86_REG_EDI,
+    UC_X86_REG_EBP,   UC_X86_REG_ESP,   UC_X86_REG_EIP,   UC_X86_REG_EFLAGS, UC_X86_REG_CS,   UC_X86_REG_DS,
+    UC_X86_REG_ES,    UC_X86_REG_SS,    UC_X86_REG_FS,    UC_X86_REG_GS,    UC_X86_REG_CR0,   UC_X86_REG_IDTR,
+    UC_X86_REG_GDTR,  UC_X86_REG_LDTR,  UC_X86_REG_TR,    UC_X86_REG_FP0,   UC_X86_REG_FP1,   UC_X86_REG_FP2,
+    UC_X86_REG_FP3,   UC_X86_REG_FP4,   UC_X86_REG_FP5,   UC_X86_REG_FP6,   UC_X86_REG_FP7,   UC_X86_REG_FPSW,
+    UC_X86_REG_FPCW,  UC_X86_REG_FPTAG, UC_X86_REG_FIP,   UC_X86_REG_FDP,   UC_X86_REG_FOP,   UC_X86_REG_XMM0,
+    UC_X86_REG_XMM1,  UC_X86_REG_XMM2,  UC_X86_REG_XMM3,  UC_X86_REG_XMM4,  UC_X86_REG_XMM5,  UC_X86_REG_XMM6,
+    UC_X86_REG_XMM7,  UC_X86_REG_MXCSR, UC_X86_REG_DR0,   UC_X86_REG_DR1,   UC_X86_REG_DR2,   UC_X86_REG_DR3,
+    UC_X86_REG_DR6,   UC_X86_REG_DR7};
+static_assert(sizeof state_ids / sizeof state_ids[0] == RealModeCpu::State::registers);
+
 }  // namespace
 
 // The library's callbacks: each catches whatever the handler throws, keeps it
@@ -174,6 +187,18 @@ RealModeCpu::Stop RealModeCpu::run(uint64_t budget) {
 void RealModeCpu::stop() {
     stopping_ = true;
     if (in_run_) uc_emu_stop(engine_->uc);
+}
+
+void RealModeCpu::save(State* state) const {
+    // Zeroed first: the library writes only a register's own width.
+    memset(state->bytes, 0, sizeof state->bytes);
+    int ids[State::registers];
+    void* slots[State::registers];
+    for (int i = 0; i < State::registers; ++i) {
+        ids[i] = state_ids[i];
+        slots[i] = state->bytes[i];
+    }
+    uc_reg_read_batch(engine_->uc, ids, slots, State::registers);
 }
 
 uint16_t RealModeCpu::get(CpuReg reg) const { return uint16_t(get32(reg)); }

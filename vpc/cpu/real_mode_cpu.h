@@ -8,6 +8,8 @@
 #pragma once
 #include <stdint.h>
 
+#include <string.h>
+
 #include <exception>
 #include <memory>
 
@@ -57,6 +59,20 @@ public:
     // Instructions run so far; inside a handler, the current one included.
     uint64_t instructions() const { return executed_; }
     const char* error() const { return error_; }
+
+    // Everything an instruction can see of the CPU itself: the general,
+    // segment, FPU and SSE registers, the flags, IP, the descriptor tables'
+    // registers. Two points of a run with equal states (and equal memory)
+    // run on alike.
+    struct State {
+        static constexpr int registers = 50;
+        uint8_t bytes[registers][32];
+        bool operator==(const State& other) const { return memcmp(bytes, other.bytes, sizeof bytes) == 0; }
+    };
+    void save(State* state) const;
+    // Counts `n` instructions as run that the caller has proved would change
+    // nothing but the count (a loop passed over).
+    void count_passed(uint64_t n) { executed_ += n; }
 
     uint16_t get(CpuReg reg) const;
     void set(CpuReg reg, uint16_t value);
