@@ -9,6 +9,8 @@
 #include "vpc/held_writes.h"
 #include "vpc/vs1001/command_queue.h"
 #include "vpc/vs1001/decode_worker.h"
+#include "vpc/vs1001/input_fifo.h"
+#include "vpc/vs1001/stream_window.h"
 
 namespace {
 
@@ -30,6 +32,25 @@ TEST(Invariants, ABrokenOneStopsTheRun) {
              vpc::HeldWrites held;
              held.open_run(vpc::HeldWrites::capacity);
              held.keep_string(vpc::HeldWrites::string_max + 1);
+         }},
+        {"a stream window opened over one that holds writes",
+         [] {
+             static const uint8_t writes[18] = {};
+             vpc::vs1001::StreamWindow window;
+             window.open(writes, 0, 1, 0x80, 1, 100);
+             window.open(writes, 19, 1, 0x80, 1, 100);
+         }},
+        {"a stream window of more polls than it keeps",
+         [] {
+             static const uint8_t writes[18] = {};
+             vpc::vs1001::StreamWindow().open(writes, 0, 1, 0x80, vpc::vs1001::StreamWindow::max_polls + 1, 100);
+         }},
+        {"more bytes at once than the FIFO has room for",
+         [] {
+             static vpc::vs1001::InputFifo fifo;
+             static const uint8_t bytes[16] = {};
+             for (int i = 0; i < vpc::vs1001::InputFifo::capacity - 8; ++i) fifo.put(0);
+             fifo.put_all(bytes, 9);
          }},
         {"a put larger than the queue",
          [] {
@@ -63,6 +84,14 @@ TEST(Invariants, TheLargestAllowedPass) {
     uint32_t head = 0;
     queue.put(&head, sizeof head, bytes, sizeof bytes);
     EXPECT_EQ(queue.unpublished(), 64u);
+    static const uint8_t writes[18] = {};
+    vpc::vs1001::StreamWindow window;
+    window.open(writes, 0, 1, 0x80, vpc::vs1001::StreamWindow::max_polls, 100);
+    EXPECT_TRUE(window.holds());
+    vpc::vs1001::InputFifo fifo;
+    std::vector<uint8_t> all(vpc::vs1001::InputFifo::capacity, 0x5A);
+    fifo.put_all(all.data(), int(all.size()));
+    EXPECT_TRUE(fifo.full());
 }
 
 }  // namespace
