@@ -105,7 +105,7 @@ void Machine::out_now(uint16_t port, uint8_t value) {
 
 uint8_t Machine::in_after_run_near(uint16_t port, uint64_t t, int count, uint64_t read_end) {
     if (port != port::lpt1_status || !count || wire_ || clock_.next_due() <= read_end) return in_after_run_slow(port);
-    return run_then_status(t, count, read_end, run_room());
+    return run_then_status(t, count, read_end, [this] { return run_room(); });
 }
 
 

@@ -165,19 +165,20 @@ private:
         if (port != port::lpt1_status || count != vs1001::sdi_wire::writes || wire_ ||
             clock_.next_due() <= t + byte_poll_far_us_) [[unlikely]]
             return in_after_run_near(port, t, count, t + uint64_t(count + 1) * io_us_);
-        return run_then_status(t, vs1001::sdi_wire::writes, t + byte_poll_us_, HeldWrites::capacity);
+        return run_then_status(t, vs1001::sdi_wire::writes, t + byte_poll_us_, [] { return HeldWrites::capacity; });
     }
     // With a timer due soon after the read; or at it, or not a poll after writes.
     [[gnu::noinline]] uint8_t in_after_run_near(uint16_t port, uint64_t t, int count, uint64_t read_end);
     [[gnu::noinline]] uint8_t in_after_run_slow(uint16_t port);
     // The poll's read at t after `count` held writes, the run opened again
-    // with `room` writes.
-    uint8_t run_then_status(uint64_t t, int count, uint64_t read_end, int room) {
+    // with room() writes, reckoned once the clock is at the read's end.
+    template <class Room>
+    uint8_t run_then_status(uint64_t t, int count, uint64_t read_end, Room room) {
         const uint8_t* run = held_.run();
         clock_.advance_short_of_due(read_end - t);
         // Quiet polls stay off: a run was open and is again, in the next
         // buffer: the board may check this run's writes at a later call.
-        held_.open_run(room);
+        held_.open_run(room());
         // Batching is on only with the virtual board on the port.
         return lpt_.write_data_run_then_status(*board_, run, count, t, io_us_);
     }

@@ -219,6 +219,30 @@ TEST(Machine, ATimerAlreadyDueFiresAfterTheNextWrite) {
     }
 }
 
+// A timer that falls due during a stream (bytes, each polled after its
+// writes) fires at its own time whether the writes are held or not: the run
+// opened again after a poll ends before it, reckoned from the poll's end.
+TEST(Machine, ATimerDuringAStreamFiresAtItsTime) {
+    for (uint32_t io_us : {1u, 4u}) {
+        for (uint64_t due = 1; due < 800; due += 3) {
+            uint64_t fired[2] = {};
+            for (bool batched : {true, false}) {
+                vpc::MachineConfig config;
+                config.io_us = io_us;
+                config.batch_ports = batched;
+                AttachedMachine machine(config);
+                auto record = [](void* at, uint64_t now_us) { *static_cast<uint64_t*>(at) = now_us; };
+                vpc::Clock::Timer timer = machine->clock().add_timer(record, &fired[batched], due * io_us);
+                for (int i = 0; i < 40; ++i) {
+                    SDIWrite(uint8_t(0x41 + i));
+                    (void)pc::inportb(LPT_STATUS);
+                }
+            }
+            EXPECT_EQ(fired[1], fired[0]) << io_us << " us a write, due at write " << due;
+        }
+    }
+}
+
 // A string of writes is that many writes: the same bytes taken in, the same
 // wire log, timers firing between the same two writes, whether the held run
 // has room for all of it, for part of it (a timer falls inside) or is shut.
