@@ -37,21 +37,6 @@ inline constexpr ReversedBits reversed;
 // 0 if `w` is one byte's eighteen writes, which then carry *byte; with no
 // branch, for a loop over many that only wants to know whether all were.
 [[gnu::always_inline]] inline unsigned byte_faults(const uint8_t* w, uint8_t* byte) {
-    unsigned last = w[15];
-    uint16_t marker;
-    memcpy(&marker, w + 16, 2);
-    unsigned bad = marker ^ ((last | sdi_clock | sdi_marker) | (last | sdi_marker) << 8);
-    __m128i lanes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), _mm_set1_epi16(sdi_clock));
-    __m128i high = _mm_cmpeq_epi16(lanes, _mm_set1_epi16(sdi_data * 0x101));
-    __m128i right = _mm_or_si128(high, _mm_cmpeq_epi16(lanes, _mm_setzero_si128()));
-    bad |= unsigned(_mm_movemask_epi8(right)) ^ 0xFFFF;
-    unsigned zeros = detail::reversed.of[unsigned(_mm_movemask_epi8(_mm_packs_epi16(high, high))) & 0xFF];
-    *byte = uint8_t(~zeros);
-    return bad;
-}
-
-// Whether `w` is one byte's eighteen writes; *byte is what they carry.
-[[gnu::always_inline]] inline bool byte_of(const uint8_t* w, uint8_t* byte) {
     // The marker pair repeats the last bit's data line.
     unsigned last = w[15];
     uint16_t marker;
@@ -63,13 +48,16 @@ inline constexpr ReversedBits reversed;
     __m128i lanes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), _mm_set1_epi16(sdi_clock));
     __m128i high = _mm_cmpeq_epi16(lanes, _mm_set1_epi16(sdi_data * 0x101));
     __m128i right = _mm_or_si128(high, _mm_cmpeq_epi16(lanes, _mm_setzero_si128()));
-    if (_mm_movemask_epi8(right) != 0xFFFF) return false;
+    bad |= unsigned(_mm_movemask_epi8(right)) ^ 0xFFFF;
     // A lane per bit sent, its data line high for a 0: narrowed to a byte a
     // lane, bit i of the mask is bit i sent, inverted.
     unsigned zeros = detail::reversed.of[unsigned(_mm_movemask_epi8(_mm_packs_epi16(high, high))) & 0xFF];
     *byte = uint8_t(~zeros);
-    return bad == 0;
+    return bad;
 }
+
+// Whether `w` is one byte's eighteen writes; *byte is what they carry.
+[[gnu::always_inline]] inline bool byte_of(const uint8_t* w, uint8_t* byte) { return byte_faults(w, byte) == 0; }
 
 // The port's level after a byte's writes: the marker with the last bit's data line.
 constexpr uint8_t last_level(uint8_t byte) { return uint8_t(sdi_marker | ((byte & 1) ? 0 : sdi_data)); }
