@@ -36,6 +36,9 @@ constexpr size_t max_program_bytes = 0x9F000;
 constexpr uint64_t untimed_slice = 100000;
 constexpr uint64_t max_slice = 10'000'000;
 constexpr uint64_t max_slice_us = 1'000'000;
+// Where an idle loop polls, besides a port number: an int 16h status
+// function (this | AH), or the tick through int 1Ah.
+constexpr uint32_t int16_poll = 0x1600, tick_poll = 0x1A00;
 
 std::string hex(unsigned value, int digits) {
     char text[16];
@@ -217,7 +220,7 @@ private:
     IdleLoop idle_;
     bool pass_over_idle_;
     bool look_due_ = false;
-    uint32_t look_site_ = 0;  // a port, or 0x1600 | an int 16h function, or 0x1A00
+    uint32_t look_site_ = 0;  // a port, int16_poll | a function, or tick_poll
 };
 
 
@@ -350,8 +353,8 @@ void DosPc::pass_idle_loop() {
     // keyboard poll the end of a headless run at it; a port poll only while
     // the machine may take it quietly (not with the wire logged).
     uint64_t bound = clock.next_due();
-    if (look_site_ < 0x1000) bound = clock.quiet_until();
-    if (look_site_ != 0x1A00 && machine_.keyboard_stop_us() < bound) bound = machine_.keyboard_stop_us();
+    if (look_site_ < int16_poll) bound = clock.quiet_until();
+    if (look_site_ != tick_poll && machine_.keyboard_stop_us() < bound) bound = machine_.keyboard_stop_us();
     auto end_of = [&](uint64_t count) -> unsigned __int128 {
         unsigned __int128 instructions = (unsigned __int128)(n + count * pass.instructions);
         unsigned __int128 us = cycles_ ? instructions * 1000 / cycles_ : 0;
@@ -464,7 +467,7 @@ void DosPc::service(uint8_t vector, bool framed) {
             // The status functions are polls; what they answer is in RAM.
             uint8_t function = call.ah();
             if (function == 0x01 || function == 0x11 || function == 0x02 || function == 0x12)
-                poll_done(0x1600u | function, uint32_t(call.get(CpuReg::ax)) << 1 | call.flag(RealModeCpu::zero));
+                poll_done(int16_poll | function, uint32_t(call.get(CpuReg::ax)) << 1 | call.flag(RealModeCpu::zero));
         }
         return;
     }
@@ -475,7 +478,7 @@ void DosPc::service(uint8_t vector, bool framed) {
         call.set_al(mem_.read8(0x400 + bda_midnight));
         mem_.write8(0x400 + bda_midnight, 0);
         // A wait on the tick polls this; what it answers is in RAM.
-        if (pass_over_idle_) poll_done(0x1A00u, uint32_t(call.get(CpuReg::dx)));
+        if (pass_over_idle_) poll_done(tick_poll, uint32_t(call.get(CpuReg::dx)));
         return;
     case 0x20:
         throw ProgramExit{0};
