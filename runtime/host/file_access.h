@@ -4,6 +4,7 @@
 #pragma once
 #include <stdio.h>
 
+#include <memory>
 #include <string>
 
 namespace pc {
@@ -11,6 +12,7 @@ namespace pc {
 struct FILE {
     ::FILE* host;
     std::string path;  // on the host, when opened on the drives
+    std::unique_ptr<char[]> buffer;  // the host stream's, freed after it is closed
 };
 
 // A stream that failed to open reads as empty and failed, not as a crash.

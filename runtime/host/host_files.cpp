@@ -22,7 +22,15 @@ namespace {
 std::unordered_set<pc::FILE*> machine_streams;
 }  // namespace
 
-pc::FILE* adopt_file(::FILE* file) { return file ? new pc::FILE{file, {}} : nullptr; }
+pc::FILE* adopt_file(::FILE* file) {
+    if (!file) return nullptr;
+    // A stream reads its whole file from start to end: a read call for every
+    // few kilobytes would be thousands a minute of music.
+    constexpr size_t buffer_size = 64 * 1024;
+    pc::FILE* stream = new pc::FILE{file, {}, std::make_unique<char[]>(buffer_size)};
+    setvbuf(file, stream->buffer.get(), _IOFBF, buffer_size);
+    return stream;
+}
 
 void close_machine_streams() {
     for (pc::FILE* file : machine_streams) {
