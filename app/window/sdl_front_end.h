@@ -1,0 +1,9 @@
+// The window and the audio device on SDL2, as the module offers them.
+#pragma once
+#include "app/run/front_end.h"
+
+namespace app {
+
+FrontEnd& sdl_front_end();
+
+}  // namespace app
