@@ -32,16 +32,31 @@ std::string command_output(const std::string& command) {
     return out;
 }
 
-// The names in an ELF file's dynamic symbol table, defined or undefined.
+// The names in an ELF file's dynamic symbol table: those it defines, or
+// those it needs from elsewhere (not the weak ones, which may stay unresolved).
 std::set<std::string> dynamic_symbols(const std::string& path, bool defined) {
     std::istringstream lines(command_output(std::string("nm -D ") + (defined ? "--defined-only " : "--undefined-only ") +
                                             "'" + path + "'"));
     std::set<std::string> names;
     for (std::string line; std::getline(lines, line);) {
+        if (!defined && line.find(" U ") == std::string::npos) continue;
         std::string name = line.substr(line.rfind(' ') + 1);
         names.insert(name.substr(0, name.find('@')));
     }
     return names;
+}
+
+// The libraries the dynamic loader maps for `path` (its NEEDED entries, and theirs).
+std::vector<std::string> loaded_libraries(const std::string& path) {
+    std::istringstream lines(command_output("ldd '" + path + "'"));
+    std::vector<std::string> libraries;
+    for (std::string line; std::getline(lines, line);) {
+        size_t arrow = line.find("=> /");
+        if (arrow == std::string::npos) continue;
+        std::string rest = line.substr(arrow + 3);
+        libraries.push_back(rest.substr(0, rest.find(' ')));
+    }
+    return libraries;
 }
 
 TEST(FrontEndModule, ProgramsNeedNeitherSdlNorXlib) {
@@ -55,16 +70,14 @@ TEST(FrontEndModule, ProgramsNeedNeitherSdlNorXlib) {
     EXPECT_NE(module.find("libSDL2"), std::string::npos) << module;
 }
 
-// Every call of the module into the program is exported by each program, so
-// it loads into any of them (a call it gains without an export fails here,
-// not in a user's first window).
+// What the module needs beyond its own libraries comes from the program that
+// loads it: each program exports all of it, so it loads into any of them (a
+// call it gains without an export fails here, not in a user's first window).
 TEST(FrontEndModule, EveryProgramExportsWhatTheModuleCalls) {
-    std::set<std::string> wanted;
-    for (const std::string& name : dynamic_symbols(KUVO_FRONT_END, false))
-        if (name.rfind("_ZN3app", 0) == 0 || name.rfind("_ZNK3app", 0) == 0 || name.rfind("_ZN3vpc", 0) == 0 ||
-            name.rfind("_ZNK3vpc", 0) == 0 || name.rfind("_ZN2pc", 0) == 0)
-            wanted.insert(name);
-    ASSERT_FALSE(wanted.empty()) << "the module calls nothing of the program: is nm there?";
+    std::set<std::string> wanted = dynamic_symbols(KUVO_FRONT_END, false);
+    for (const std::string& library : loaded_libraries(KUVO_FRONT_END))
+        for (const std::string& name : dynamic_symbols(library, true)) wanted.erase(name);
+    ASSERT_FALSE(wanted.empty()) << "the module calls nothing of the program: are nm and ldd there?";
     for (const char* program : programs) {
         std::set<std::string> exported = dynamic_symbols(bin(program), true);
         for (const std::string& name : wanted) EXPECT_TRUE(exported.count(name)) << program << " lacks " << name;
