@@ -26,7 +26,7 @@ FrontEnd& sdl_front_end() {
 
 }  // namespace app
 
-// A module from another build of the programs may not match their classes.
-extern "C" app::FrontEnd* kuvo_front_end(const char* version) {
+// A module from another version of the programs may not match their classes.
+app::FrontEnd* kuvo_front_end(const char* version) {
     return strcmp(version, KUVO_VERSION) == 0 ? &app::sdl_front_end() : nullptr;
 }

@@ -7,3 +7,6 @@ namespace app {
 FrontEnd& sdl_front_end();
 
 }  // namespace app
+
+// The module's entry (app::FrontEndEntry).
+extern "C" app::FrontEnd* kuvo_front_end(const char* version);

@@ -34,7 +34,6 @@ namespace app {
 
 class BoardMonitor;
 
-
 class Window final : public ProgramWindow {
 public:
     // Null (with the reason) when no display can be opened.
