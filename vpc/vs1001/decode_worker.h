@@ -70,7 +70,11 @@ private:
 
     AudioOut out_;
     FeedHandle decoder_;
-    CommandQueue<> queue_;
+    // Larger than a core's own cache (a MiB here): the emulation then writes
+    // lines the worker's core has let go, not ones it still holds. On the
+    // 10-minute tone 7 % less wall time than with 256 KiB (512 KiB, 1 MiB:
+    // 1-2 %; 8 MiB: no more than 2 MiB).
+    CommandQueue<size_t(1) << 21> queue_;
     std::atomic<bool> stop_{false};
     bool out_of_step_ = false;
     std::thread thread_;
