@@ -7,8 +7,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh" build
-cmake -S "$top" -B "$top/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKUVO_LTO=ON -DKUVO_TESTS=OFF >/dev/null
-cmake --build "$top/build-release"
+"$top/scripts/release-build.sh" "$top/build-release"
 if [ "${1:-}" = "--dos" ]; then
   shift
   exec "$top/build-release/bin/dosrun" "$@" "$top/build-release/dos/KUVO.COM"

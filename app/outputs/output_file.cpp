@@ -200,7 +200,10 @@ bool OutputFile::make_temporary(std::string* error) {
     }
     struct stat info;
     // A file that is replaced keeps its permissions.
-    if (fstatat(dir_fd_, base_.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode)) fchmod(fd_, info.st_mode & 07777);
+    if (fstatat(dir_fd_, base_.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode)) {
+        fchmod(fd_, info.st_mode & 07777);
+        replaces_ = true;
+    }
     seekable_ = true;
     return true;
 }
@@ -285,6 +288,18 @@ FILE* OutputFile::stream() {
     return stream_;
 }
 
+// A file renamed over another is written out at the rename (ext4 does, so
+// that a crash cannot leave it empty), and the run's end would wait for all of
+// it: its writeback is started as it is written instead, a few MiB at a time.
+void OutputFile::start_writeback(size_t written) {
+    constexpr off64_t step = off64_t(8) << 20;
+    unstarted_ += off64_t(written);
+    if (unstarted_ < step) return;
+    off64_t end = lseek(fd_, 0, SEEK_CUR);
+    if (end >= unstarted_) sync_file_range(fd_, end - unstarted_, unstarted_, SYNC_FILE_RANGE_WRITE);
+    unstarted_ = 0;
+}
+
 ssize_t OutputFile::write_bytes(void* self, const char* bytes, size_t size) {
     auto* out = static_cast<OutputFile*>(self);
     size_t done = 0;
@@ -294,6 +309,7 @@ ssize_t OutputFile::write_bytes(void* self, const char* bytes, size_t size) {
         if (n > 0) {
             done += size_t(n);
             stalled = 0;
+            if (out->replaces_) out->start_writeback(size_t(n));
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN && out->nonblocking_) {

@@ -61,6 +61,7 @@ private:
     static ssize_t write_bytes(void* self, const char* bytes, size_t size);
     static int seek(void* self, off64_t* offset, int whence);
     static int close_file(void* self);
+    void start_writeback(size_t written);
     void note(int error) {
         if (!error_) error_ = error;
     }
@@ -78,6 +79,8 @@ private:
     bool nonblocking_ = false;  // a FIFO or pipe: writes wait in poll, where a stop is seen
     int restore_flags_ = -1;    // a shared pipe's own flags, put back at the end
     bool seekable_ = false;
+    bool replaces_ = false;  // an older file of that name is there, to be renamed over
+    off64_t unstarted_ = 0;  // bytes written since writeback was last started
     FILE* stream_ = nullptr;
     int error_ = 0;  // the first errno a write or close of this file gave
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "support/audio.h"
@@ -62,9 +63,10 @@ TEST(Invariants, ABrokenOneStopsTheRun) {
         {"a feed larger than a record counts",
          [] {
              support::CapturedAudio sink;
-             vpc::vs1001::DecodeWorker worker(&sink, false);
+             // Megabytes of ring: not on the stack.
+             auto worker = std::make_unique<vpc::vs1001::DecodeWorker>(&sink, false);
              std::vector<uint8_t> bytes(UINT16_MAX + 1);
-             worker.fed(bytes.data(), bytes.size());
+             worker->fed(bytes.data(), bytes.size());
          }},
     };
     for (const Case& c : cases) {

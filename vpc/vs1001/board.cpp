@@ -169,22 +169,14 @@ uint16_t Board::Impl::read_register(int address, uint64_t now) {
     uint16_t value = 0;
     if (address < reg_count) value = address == reg_decode_time ? timeline.decode_time() : regs[address];
     transfers.note(false, address, value, now);
-    if (log.on()) {
-        char fields[32];
-        snprintf(fields, sizeof fields, "%d %04x", address, unsigned(value));
-        log.event(now, "sci-read", fields);
-    }
+    log.register_event(now, "sci-read", address, value);
     return value;
 }
 
 void Board::Impl::write_register(int address, uint16_t value, uint64_t now) {
     catch_up(now);
     transfers.note(true, address, value, now);
-    if (log.on()) {
-        char fields[32];
-        snprintf(fields, sizeof fields, "%d %04x", address, unsigned(value));
-        log.event(now, "sci-write", fields);
-    }
+    log.register_event(now, "sci-write", address, value);
     if (address >= reg_count) return;
     switch (address) {
     case reg_mode:

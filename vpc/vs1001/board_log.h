@@ -25,9 +25,13 @@ public:
 
     // Pending counts out, then the event; `fields` may be null.
     void event(uint64_t t, const char* name, const char* fields = nullptr);
+    // An SCI register access: `T NAME ADDRESS VALUE`, the value in four hex digits.
+    void register_event(uint64_t t, const char* name, int address, uint16_t value);
     void flush(uint64_t t);
 
 private:
+    void count_line(uint64_t t, const char* name, uint64_t count);
+
     FILE* file_;
     uint64_t sdi_pending_ = 0;
     uint64_t lost_pending_ = 0;

@@ -12,6 +12,7 @@ DecodeWorker::DecodeWorker(AudioSink* sink, bool spins) : out_(sink) {
 }
 
 DecodeWorker::~DecodeWorker() {
+    put_held_call();
     queue_.publish();
     stop_.store(true);
     queue_.wake_reader();
@@ -19,7 +20,16 @@ DecodeWorker::~DecodeWorker() {
 }
 
 void DecodeWorker::put(Kind kind, uint32_t a, uint64_t b, uint64_t c, int code) {
+    put_held_call();
     Record r{kind, int8_t(code), 0, a, b, c};
+    queue_.put(&r, sizeof r);
+    if (queue_.unpublished() >= batch) queue_.publish();
+}
+
+void DecodeWorker::put_held_call() {
+    if (held_call_ == no_call) return;
+    Record r{Kind::call, held_call_, 0, 0, 0, 0};
+    held_call_ = no_call;
     queue_.put(&r, sizeof r);
     if (queue_.unpublished() >= batch) queue_.publish();
 }
@@ -27,11 +37,21 @@ void DecodeWorker::put(Kind kind, uint32_t a, uint64_t b, uint64_t c, int code) 
 void DecodeWorker::fed(const uint8_t* data, size_t count) {
     // The record's count and the worker's buffer hold at most this.
     KUVO_ASSERT(count <= UINT16_MAX);
-    Record r{Kind::feed, 0, uint16_t(count), 0, 0, 0};
+    Record r{Kind::feed, held_call_, uint16_t(count), 0, 0, 0};
+    held_call_ = no_call;
     queue_.put(&r, sizeof r, data, count);
 }
 
-void DecodeWorker::answered(int answer, size_t frame) { put(Kind::call, uint32_t(frame), 0, 0, answer); }
+void DecodeWorker::answered(int answer, size_t frame) {
+    // Every answer the library gives fits; a frameless one waits for the feed.
+    KUVO_ASSERT(answer > no_call && answer <= INT8_MAX);
+    if (!frame) {
+        put_held_call();
+        held_call_ = int8_t(answer);
+        return;
+    }
+    put(Kind::call, uint32_t(frame), 0, 0, answer);
+}
 void DecodeWorker::reopened() { put(Kind::reopen); }
 void DecodeWorker::set_mode(uint16_t mode) { put(Kind::mode, mode); }
 void DecodeWorker::set_volume(uint16_t vol) { put(Kind::volume, vol); }
@@ -42,7 +62,10 @@ void DecodeWorker::sine(int step, uint64_t phase, size_t count, unsigned heard) 
 }
 void DecodeWorker::drop(size_t count) { put(Kind::drop, 0, count); }
 void DecodeWorker::flush() { put(Kind::flush); }
-void DecodeWorker::settle() { queue_.settle(); }
+void DecodeWorker::settle() {
+    put_held_call();
+    queue_.settle();
+}
 
 void DecodeWorker::run() {
     uint8_t data[UINT16_MAX];
@@ -57,23 +80,26 @@ void DecodeWorker::run() {
     }
 }
 
+void DecodeWorker::call(int code, size_t frame) {
+    const int16_t* samples = nullptr;
+    size_t count = 0;
+    int answer = decoder_.decode(&samples, &count);
+    if (answer != code || (frame && count != frame)) {
+        // Cannot happen while the parser and the decoder agree; the
+        // timeline is the parser's, so its frame plays, as silence if need be.
+        if (!out_of_step_) fprintf(stderr, "vs1001: the decoder disagrees with the frame parser; audio may be cut\n");
+        out_of_step_ = true;
+    }
+    if (frame) out_.frame(samples, count < frame ? count : frame, frame);
+}
+
 void DecodeWorker::act(const Record& r, const uint8_t* data) {
     switch (r.kind) {
-    case Kind::feed: decoder_.feed(data, r.bytes); break;
-    case Kind::call: {
-        const int16_t* samples = nullptr;
-        size_t count = 0;
-        int answer = decoder_.decode(&samples, &count);
-        size_t frame = r.a;
-        if (answer != r.code || (frame && count != frame)) {
-            // Cannot happen while the parser and the decoder agree; the
-            // timeline is the parser's, so its frame plays, as silence if need be.
-            if (!out_of_step_) fprintf(stderr, "vs1001: the decoder disagrees with the frame parser; audio may be cut\n");
-            out_of_step_ = true;
-        }
-        if (frame) out_.frame(samples, count < frame ? count : frame, frame);
+    case Kind::feed:
+        if (r.code != no_call) call(r.code, 0);
+        decoder_.feed(data, r.bytes);
         break;
-    }
+    case Kind::call: call(r.code, r.a); break;
     case Kind::reopen: decoder_.reopen(); break;
     case Kind::mode: out_.set_mode(uint16_t(r.a)); break;
     case Kind::volume: out_.set_volume(uint16_t(r.a)); break;

@@ -52,7 +52,8 @@ private:
     enum class Kind : uint8_t { feed, call, reopen, mode, volume, rate, play, sine, drop, flush };
     struct Record {
         Kind kind;
-        int8_t code;     // call: the parser's answer; sine: the table step
+        int8_t code;     // call: the parser's answer; sine: the table step; feed: the answer
+                         // of a call made just before it (no_call: none)
         uint16_t bytes;  // feed: that many follow
         uint32_t a;
         uint64_t b, c;
@@ -64,15 +65,26 @@ private:
     // one apart when it runs flat out.
     static constexpr int spin_rounds = 20000;
 
+    // A call that answered without a frame is kept back: mostly a feed comes
+    // next, and the feed's record then carries it.
+    static constexpr int8_t no_call = INT8_MIN;
     void put(Kind kind, uint32_t a = 0, uint64_t b = 0, uint64_t c = 0, int code = 0);
+    void put_held_call();
     void run();
     void act(const Record& r, const uint8_t* data);
+    // The decoder's step the parser made with answer `code` (and a frame of that many samples).
+    void call(int code, size_t frame);
 
     AudioOut out_;
     FeedHandle decoder_;
-    CommandQueue<> queue_;
+    // Larger than a core's own cache (a MiB here): the emulation then writes
+    // lines the worker's core has let go, not ones it still holds. On the
+    // 10-minute tone 7 % less wall time than with 256 KiB (512 KiB, 1 MiB:
+    // 1-2 %; 8 MiB: no more than 2 MiB).
+    CommandQueue<size_t(1) << 21> queue_;
     std::atomic<bool> stop_{false};
     bool out_of_step_ = false;
+    int8_t held_call_ = no_call;  // the emulation's side: a frameless call not yet put
     std::thread thread_;
 };
 
