@@ -3,28 +3,26 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "vpc/audio_sink.h"
+#include "app/run/front_end.h"
 
 struct _SDL_AudioStream;
 
 namespace app {
 
-class SdlAudioSink : public vpc::AudioSink {
+class SdlAudioSink final : public AudioDevice {
 public:
     // Null (with the reason) when there is no usable audio device.
     static std::unique_ptr<SdlAudioSink> open(std::string* error);
     ~SdlAudioSink() override;
 
     void write(const int16_t* frames, size_t count, unsigned rate) override;
-    // The device stops while the virtual PC is paused; what is queued plays on after.
-    void hold(bool on);
-    // Nothing queued: the device is closed until sound comes again (an open
-    // device wakes its thread every period, even when stopped).
-    void rest();
+    void hold(bool on) override;
+    // Closed until sound comes again: an open device wakes its thread every
+    // period, even when stopped.
+    void rest() override;
     // Lets what is queued play out, then closes the device.
     void finish() override;
-    // How often the device ran dry while playing: the host fell behind.
-    unsigned dropouts() const { return dropouts_; }
+    unsigned dropouts() const override { return dropouts_; }
 
 private:
     SdlAudioSink(unsigned device, unsigned device_rate);

@@ -5,14 +5,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
-#include <unistd.h>
 #include <exception>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 #include "app/audio/audio_tap.h"
-#include "app/audio/sdl_audio.h"
 #include "app/audio/wav_sink.h"
 #include "app/keys/key_script.h"
 #include "app/keys/key_script_runner.h"
@@ -21,11 +19,10 @@
 #include "app/outputs/output_guard.h"
 #include "app/outputs/outputs.h"
 #include "app/run/end_reason.h"
+#include "app/run/front_end.h"
 #include "app/run/options.h"
 #include "app/run/signals.h"
 #include "app/run/temporary_directory.h"
-#include "app/window/display_watch.h"
-#include "app/window/window.h"
 #include "runtime/host/host.h"
 #include "runtime/host/host_files.h"
 #include "vpc/drives.h"
@@ -152,14 +149,23 @@ int Harness::go() {
     }
     FILE* wav_file = streams[4];
 
+    // The window and the audio device come with the module that has them,
+    // loaded only now that one of them is asked for.
+    bool wants_device = !wav_file && !options_.headless;
+    FrontEnd* front_end = nullptr;
+    if (windowed || wants_device) {
+        front_end = load_front_end(&error);
+        check(front_end || !windowed, "cannot open a window: " + error + " (--headless runs without one)");
+    }
+
     std::unique_ptr<vpc::AudioSink> audio;
-    SdlAudioSink* device = nullptr;
+    AudioDevice* device = nullptr;
     WavSink* wav = nullptr;
     if (wav_file) {
         audio = std::make_unique<WavSink>(wav_file, logs_[4]->seekable());
         wav = static_cast<WavSink*>(audio.get());
-    } else if (!options_.headless) {
-        std::unique_ptr<SdlAudioSink> opened = SdlAudioSink::open(&error);
+    } else if (wants_device) {
+        std::unique_ptr<AudioDevice> opened = front_end ? front_end->open_audio(&error) : nullptr;
         device = opened.get();
         audio = std::move(opened);
         if (!audio) warn("no audio device (" + error + "); running without sound");
@@ -168,7 +174,7 @@ int Harness::go() {
 
     // The window records and measures the board's audio on its way out.
     std::unique_ptr<AudioTap> tap;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<ProgramWindow> window;
     if (windowed) {
         tap = std::make_unique<AudioTap>(audio.get());
         WindowSetup setup;
@@ -181,7 +187,7 @@ int Harness::go() {
         setup.tap = tap.get();
         setup.device = device;
         setup.signals = &stop_on_signal_;
-        window = Window::open(std::move(setup), &error);
+        window = front_end->open_window(std::move(setup), &error);
         check(window != nullptr, "cannot open a window: " + error + " (--headless runs without one)");
     }
 
@@ -261,7 +267,7 @@ int Harness::go() {
     tap.reset();
     audio.reset();
     int signal = stop_on_signal_.caught();
-    if (display_lost()) warn("lost the connection to the display; the run ended there");
+    if (front_end && front_end->display_lost()) warn("lost the connection to the display; the run ended there");
     bool lost = false;
     for (auto& log : logs_) {
         std::string moved;

@@ -5,7 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include "app/audio/audio_tap.h"
-#include "app/audio/sdl_audio.h"
 #include "app/keys/key_router.h"
 #include "app/run/quiet_stderr.h"
 #include "app/run/signals.h"

@@ -12,6 +12,7 @@
 #include "app/keys/hotkeys.h"
 #include "app/keys/key_router.h"
 #include "app/run/end_reason.h"
+#include "app/run/front_end.h"
 #include "app/window/canvas.h"
 #include "app/window/window_captures.h"
 #include "app/window/window_pacing.h"
@@ -31,41 +32,20 @@ class Vga;
 
 namespace app {
 
-class AudioTap;
 class BoardMonitor;
-class SdlAudioSink;
-class StopOnSignal;
 
-struct WindowSetup {
-    std::string program;                    // the title, the capture names
-    std::string drive_d;                    // the host directory, for the title
-    std::string capture_dir = ".";          // screenshots and recordings
-    std::vector<std::string> program_keys;  // the program's keys in words, for the help
-    std::string no_board = "no board";      // the monitor's word for a machine without a virtual board
-    bool realtime = true;                   // the clock's mode, which fast forward suspends
-    AudioTap* tap = nullptr;                // the board's audio, for recording and the meters
-    SdlAudioSink* device = nullptr;         // stopped while paused
-    const StopOnSignal* signals = nullptr;  // a signal ends a pause or an ended window too
-};
-
-class Window {
+class Window final : public ProgramWindow {
 public:
     // Null (with the reason) when no display can be opened.
     static std::unique_ptr<Window> open(WindowSetup setup, std::string* error);
-    ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Arms a timer on the machine's clock that presents the screen and feeds
-    // keys; closing the window ends the run (vpc::RunStopped).
-    void attach(vpc::Machine& machine);
-
-    // The run is over, however it ended: a recording still going is saved.
-    void stop_recording();
-    // The run ended by itself: the title says so, and the screen how and why.
-    void ended(const EndReason& reason);
-    // Keeps the last screen up until the window is closed.
-    void linger();
+    void attach(vpc::Machine& machine) override;
+    void stop_recording() override;
+    void ended(const EndReason& reason) override;
+    void linger() override;
 
     // Whole-number scale for a 640x480 screen on a desktop of this size, at least 1.
     static int scale_for(int desktop_width, int desktop_height);

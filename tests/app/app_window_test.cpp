@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "app/keys/sdl_keymap.h"
+#include "app/window/sdl_front_end.h"
 #include "app/window/window.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -61,6 +62,14 @@ TEST(WindowScale, LargestWholeFactorAtLeastOne) {
     } cases[] = {{1920, 1080, 2}, {2560, 1440, 3}, {3840, 2160, 4}, {1280, 960, 2},
                  {1279, 960, 1}, {640, 480, 1}, {320, 200, 1}, {0, 0, 1}};
     for (auto c : cases) EXPECT_EQ(app::Window::scale_for(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+// The module's entry gives its front end only to programs of its own version.
+TEST(WindowModule, RefusesAnotherVersion) {
+    for (const char* other : {"", "0.0.0", "0.1.0-other"}) EXPECT_EQ(kuvo_front_end(other), nullptr) << other;
+    std::string version = support::run_process(support::bin("kuvo"), {"--version"}, support::TempDir()).out;
+    version = version.substr(5, version.find('\n') - 5);  // "kuvo 0.1.0\n..."
+    EXPECT_EQ(kuvo_front_end(version.c_str()), &app::sdl_front_end()) << version;
 }
 
 TEST(WindowRun, NoDisplayIsAStartUpError) {

@@ -2,13 +2,13 @@
 """The build installed as a user installs it, and as the Debian package.
 
 install: `cmake --install` into a scratch prefix puts the four programs, the
-DOS programs, the samples, the man pages and the README where Debian keeps
-them; the installed programs run from there, find the samples of their own
-installation (also once the whole installation is moved), and say so when
-those are missing.
+DOS programs, the window module, the samples, the man pages and the README
+where Debian keeps them; the installed programs run from there, headless and
+in a window, find the samples and the module of their own installation (also
+once the whole installation is moved), and say so when the samples are missing.
 deb: CPack's .deb declares the libraries the programs need, lints clean (no
 lintian error or warning) and, unpacked into a scratch root, runs
-`kuvo --version` and `RegPeek --headless`."""
+`kuvo --version`, `RegPeek --headless` and RegPeek in a window."""
 
 import argparse
 import filecmp
@@ -22,6 +22,9 @@ import tempfile
 PROGRAMS = ["kuvo", "tonprobe", "RegPeek", "regblink", "dosrun"]
 DOS_PROGRAMS = ["KUVO.COM", "TONPROBE.COM", "REGPEEK.COM", "REGBLINK.COM"]
 PASSED = "Тест чтения SCI пройден"
+# A window nobody sees, drawn in software, and no sound.
+OFFSCREEN = {"SDL_VIDEODRIVER": "offscreen", "SDL_RENDER_DRIVER": "software",
+             "SDL_FRAMEBUFFER_ACCELERATION": "0", "SDL_AUDIODRIVER": "dummy"}
 
 
 class Failure(AssertionError):
@@ -70,6 +73,9 @@ def check_layout(root, args):
               "%s holds %s, expected %s" % (dos, sorted(os.listdir(dos)), sorted(DOS_PROGRAMS)))
     check(same_tree(os.path.join(args.build, "samples"), os.path.join(root, "share/kuvo/samples")),
           "share/kuvo/samples differs from the library the build made")
+    module_dir = os.path.join(root, args.libdir, "kuvo")
+    modules = sorted(os.listdir(module_dir)) if os.path.isdir(module_dir) else []
+    check(modules == ["sdl_front_end.so"], "%s holds %s, expected the window module" % (module_dir, modules))
     doc = os.path.join(root, "share/doc/kuvo")
     check(os.path.isfile(os.path.join(doc, "README.md")), "no README in share/doc/kuvo")
     with open(os.path.join(doc, "copyright"), encoding="utf-8") as f:
@@ -152,6 +158,7 @@ def case_deb(args, work):
         print("lintian missing: the package is not linted")
 
     depends = run(["dpkg-deb", "-f", deb, "Depends"]).stdout
+    # The module's libraries too: SDL2 is needed by it alone.
     for library in ("libsdl2", "libmpg123", "libsoxr", "libpng", "libunicorn"):
         check(library in depends, "Depends lacks %s: %s" % (library, depends))
     root = os.path.join(work, "root")
@@ -174,6 +181,7 @@ def main():
     parser.add_argument("--dos", action="store_true", help="the build makes the DOS programs")
     parser.add_argument("--man", action="store_true", help="the build makes the man pages")
     parser.add_argument("--version", required=True, help="the package's version")
+    parser.add_argument("--libdir", required=True, help="the library directory below the prefix (CMAKE_INSTALL_LIBDIR)")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="kuvo-package-")

@@ -12,6 +12,7 @@
 
 #include <stdexcept>
 
+#include "app/window/sdl_front_end.h"
 #include "support/files.h"
 
 int kuvo_main();
@@ -116,6 +117,7 @@ ProcessResult run_front_end(const std::string& program, const std::vector<std::s
         dup2(out, 1);
         dup2(err, 2);
         alarm(timeout_s);
+        app::link_front_end(&app::sdl_front_end());
         int status = app::run(*chosen, int(argv.size() - 1), argv.data(), modes);
         fflush(nullptr);
         _exit(status);
