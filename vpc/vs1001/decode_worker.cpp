@@ -21,15 +21,17 @@ DecodeWorker::~DecodeWorker() {
 
 void DecodeWorker::put(Kind kind, uint32_t a, uint64_t b, uint64_t c, int code) {
     put_held_call();
-    Record r{kind, int8_t(code), 0, a, b, c};
-    queue_.put(&r, sizeof r);
-    if (queue_.unpublished() >= batch) queue_.publish();
+    put_record(Record{kind, int8_t(code), 0, a, b, c});
 }
 
 void DecodeWorker::put_held_call() {
     if (held_call_ == no_call) return;
     Record r{Kind::call, held_call_, 0, 0, 0, 0};
     held_call_ = no_call;
+    put_record(r);
+}
+
+void DecodeWorker::put_record(const Record& r) {
     queue_.put(&r, sizeof r);
     if (queue_.unpublished() >= batch) queue_.publish();
 }

@@ -70,6 +70,7 @@ private:
     static constexpr int8_t no_call = INT8_MIN;
     void put(Kind kind, uint32_t a = 0, uint64_t b = 0, uint64_t c = 0, int code = 0);
     void put_held_call();
+    void put_record(const Record& r);
     void run();
     void act(const Record& r, const uint8_t* data);
     // The decoder's step the parser made with answer `code` (and a frame of that many samples).
